@@ -1,0 +1,1 @@
+// The game library; its sources join as they are written.

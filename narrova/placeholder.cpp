@@ -1,0 +1,1 @@
+// The dialogue runner library; its sources join as they are written.
