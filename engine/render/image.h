@@ -1,0 +1,39 @@
+// An image in memory: 8-bit RGBA, rows top to bottom, no padding.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/value.h"
+
+namespace engine {
+
+class Image {
+public:
+    Image() = default;
+    Image(int width, int height, Color fill = Color(0, 0, 0, 0));
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    bool is_empty() const { return m_width <= 0 || m_height <= 0; }
+
+    uint8_t* data() { return m_pixels.data(); }
+    uint8_t const* data() const { return m_pixels.data(); }
+    size_t byte_size() const { return m_pixels.size(); }
+    int pitch() const { return m_width * 4; }
+
+    uint8_t* pixel(int x, int y) { return m_pixels.data() + (size_t(y) * size_t(m_width) + size_t(x)) * 4; }
+    uint8_t const* pixel(int x, int y) const { return m_pixels.data() + (size_t(y) * size_t(m_width) + size_t(x)) * 4; }
+    Color color_at(int x, int y) const;
+    void set_color_at(int x, int y, Color color);
+    void fill(Color color);
+
+    bool operator==(Image const&) const = default;
+
+private:
+    int m_width { 0 };
+    int m_height { 0 };
+    std::vector<uint8_t> m_pixels;
+};
+
+} // namespace engine
