@@ -37,4 +37,29 @@ void Image::fill(Color color) {
         std::copy(rgba, rgba + 4, m_pixels.begin() + long(i));
 }
 
+Image Image::sub_image(int x, int y, int w, int h) const {
+    int x0 = std::clamp(x, 0, m_width), y0 = std::clamp(y, 0, m_height);
+    int x1 = std::clamp(x + std::max(w, 0), x0, m_width), y1 = std::clamp(y + std::max(h, 0), y0, m_height);
+    Image out(x1 - x0, y1 - y0);
+    for (int row = y0; row < y1; ++row)
+        std::copy_n(pixel(x0, row), size_t(x1 - x0) * 4, out.pixel(0, row - y0));
+    return out;
+}
+
+void Image::blit(Image const& src, int x, int y) {
+    int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    int x1 = std::min(x + src.width(), m_width), y1 = std::min(y + src.height(), m_height);
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    for (int row = y0; row < y1; ++row)
+        std::copy_n(src.pixel(x0 - x, row - y), size_t(x1 - x0) * 4, pixel(x0, row));
+}
+
+bool Image::is_opaque() const {
+    for (size_t i = 3; i < m_pixels.size(); i += 4)
+        if (m_pixels[i] != 255)
+            return false;
+    return true;
+}
+
 } // namespace engine

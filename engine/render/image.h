@@ -1,4 +1,5 @@
-// An image in memory: 8-bit RGBA, rows top to bottom, no padding.
+// An image in memory: 8-bit RGBA (straight alpha), rows top to bottom, no
+// padding. Copies are deep; pass by const reference where no copy is meant.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,13 @@ public:
     Color color_at(int x, int y) const;
     void set_color_at(int x, int y, Color color);
     void fill(Color color);
+
+    // The part inside the given rectangle, cut to the image's bounds.
+    Image sub_image(int x, int y, int w, int h) const;
+    // Copies src with its top-left corner at (x, y), replacing pixels (no blending).
+    void blit(Image const& src, int x, int y);
+    // True when every pixel's alpha is 255.
+    bool is_opaque() const;
 
     bool operator==(Image const&) const = default;
 
