@@ -1,6 +1,8 @@
 #include "engine/render/image_codec.h"
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -213,11 +215,13 @@ std::vector<uint8_t> encode_png(Image const& image, int compression_level) {
 }
 
 bool save_png(Image const& image, std::filesystem::path const& path, int compression_level) {
-    auto bytes = encode_png(image, compression_level);
-    if (bytes.empty()) {
-        log::error("Image: not writing " + path.string() + ": nothing encoded");
+    if (image.is_empty()) {
+        log::error("Image: not writing " + path.string() + ": the image is empty");
         return false;
     }
+    auto bytes = encode_png(image, compression_level);
+    if (bytes.empty())
+        return false;
     return write_file_atomic(path, std::string_view(reinterpret_cast<char const*>(bytes.data()), bytes.size()));
 }
 

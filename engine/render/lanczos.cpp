@@ -1,7 +1,9 @@
 #include "engine/render/lanczos.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace engine {
 

@@ -1,8 +1,10 @@
 #include "engine/render/render_device.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <string>
 
 #include <SDL.h>
 

@@ -1,5 +1,6 @@
 #include "engine/render/window.h"
 
+#include <algorithm>
 #include <thread>
 
 #include <SDL.h>
