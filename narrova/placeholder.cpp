@@ -1,1 +1,0 @@
-// The dialogue runner library; its sources join as they are written.

@@ -1,0 +1,36 @@
+// Auto-skip: the runner passes over lines quickly. With "stop at unread" set
+// it stops (and switches itself off) at the first line never shown before;
+// it always stops at a choice, which needs the player.
+#pragma once
+
+#include <functional>
+
+#include "narrova/timeline/timeline.h"
+
+namespace narrova {
+
+class AutoSkip {
+public:
+    bool is_enabled() const { return m_enabled; }
+    // Announced through on_toggled whenever the flag changes.
+    void set_enabled(bool enabled);
+    std::function<void(bool)> on_toggled;
+
+    bool stops_at_unread() const { return m_stop_at_unread; }
+    void set_stop_at_unread(bool stop) { m_stop_at_unread = stop; }
+    // Time each skipped line stays on screen.
+    double seconds_per_event() const { return m_seconds_per_event; }
+    void set_seconds_per_event(double seconds) { m_seconds_per_event = seconds > 0 ? seconds : 0; }
+
+    // Whether an event of this kind, read before or not, may be passed over now.
+    bool can_skip(EventKind kind, bool read) const;
+    // can_skip; when skipping has to stop at this event, also switches off.
+    bool check(EventKind kind, bool read);
+
+private:
+    double m_seconds_per_event { 0.05 };
+    bool m_enabled { false };
+    bool m_stop_at_unread { true };
+};
+
+} // namespace narrova
