@@ -142,8 +142,9 @@ public:
     void kill();
     void pause() { m_paused = true; }
     void play() { m_paused = false; }
-    bool is_running() const { return m_valid && !m_paused && !m_done; }
-    bool is_valid() const { return m_valid && !m_done; }
+    bool is_running() const { return is_valid() && !m_paused; }
+    // False once finished, killed or bound to a node that is gone.
+    bool is_valid() const { return m_valid && !m_done && (!m_has_bound || is_instance_valid(m_bound)); }
     int loops_done() const { return m_loops_done; }
     double elapsed() const { return m_total_elapsed; }
 
