@@ -27,7 +27,7 @@ AudioPlayback::AudioPlayback()
 
 AudioPlayback::AudioPlayback(AudioServer& server)
     : m_server(&server)
-    , m_mixer(server.shared_mixer())
+    , m_mixer(server.m_mixer)
     , m_voice(std::make_shared<Voice>()) {
     server.attach(this);
     std::lock_guard lock(m_mixer->mutex());

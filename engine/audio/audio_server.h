@@ -79,9 +79,6 @@ public:
     // end since the last call. The scene tree calls this once a frame.
     void poll();
 
-    Mixer& mixer() { return *m_mixer; }
-    std::shared_ptr<Mixer> const& shared_mixer() const { return m_mixer; }
-
 private:
     friend class AudioPlayback;
     bool open_device();

@@ -1,9 +1,11 @@
 // The software mixer behind every player. SDL_mixer can play only one
-// streamed Mix_Music at a time, and its channels measure neither position nor
-// level, yet the game runs BGM, the music room, voice and sound effects at
-// once. So streams are decoded whole into 16-bit PCM in the device's format
-// and this mixer, hooked in as SDL_mixer's music callback, sums every voice
-// itself: positions are exact frame counts, seeking is moving an index,
+// streamed Mix_Music at a time, yet the game runs BGM, the music room, voice
+// and sound effects at once. Playing decoded chunks on SDL_mixer's channels
+// would need a new chunk per seek (Mix_QuickLoad_RAW into the buffer), a
+// byte-counting effect per channel for positions, and still give no level
+// per bus. So streams are decoded whole into 16-bit PCM in the device's
+// format (Mix_LoadWAV) and this mixer, hooked in as SDL_mixer's music
+// callback (Mix_HookMusic), sums every voice itself: positions are exact frame counts, seeking is moving an index,
 // looping is wrapping it, and gains (bus × Master × player × fade) ramp
 // linearly across each block so volume changes apply within one block
 // (~23 ms) without clicks. Each bus is summed separately, which gives the
