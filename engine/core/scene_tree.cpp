@@ -123,6 +123,24 @@ void SceneTree::queue_delete(Node* node) { m_delete_queue.push_back(node->object
 
 void SceneTree::set_paused(bool paused) { m_paused = paused; }
 
+void SceneTree::notify_close_request() {
+    window_close_requested.emit();
+    if (m_auto_accept_quit)
+        quit();
+}
+
+void SceneTree::notify_focus(bool focused) {
+    if (focused == m_focused)
+        return;
+    m_focused = focused;
+    window_focus_changed.emit(focused);
+}
+
+void SceneTree::notify_window_resized() {
+    m_draw_requested = true;
+    window_resized.emit();
+}
+
 void SceneTree::quit(int exit_code) {
     m_quit_requested = true;
     m_exit_code = exit_code;

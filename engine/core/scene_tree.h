@@ -103,6 +103,16 @@ public:
     std::shared_ptr<Tween> create_tween_for(Node* bound);
     size_t running_tween_count() const;
 
+    // ---- The window, as the platform reports it
+    // The close button: quits unless auto-accept is off, in which case the
+    // handlers of window_close_requested decide.
+    void notify_close_request();
+    void set_auto_accept_quit(bool accept) { m_auto_accept_quit = accept; }
+    bool auto_accept_quit() const { return m_auto_accept_quit; }
+    void notify_focus(bool focused);
+    bool has_focus() const { return m_focused; }
+    void notify_window_resized();
+
     // ---- Ending
     void quit(int exit_code = 0);
     bool quit_requested() const { return m_quit_requested; }
@@ -112,6 +122,9 @@ public:
     Signal<> process_frame;
     Signal<> frame_drawn;
     Signal<Node*> screen_changed;
+    Signal<> window_close_requested;
+    Signal<bool> window_focus_changed;
+    Signal<> window_resized;
     Signal<Node*> node_added;
     Signal<Node*> node_removed;
 
@@ -180,6 +193,8 @@ private:
     double m_last_delta { 0 };
     uint64_t m_frame { 0 };
     bool m_quit_requested { false };
+    bool m_auto_accept_quit { true };
+    bool m_focused { true };
     int m_exit_code { 0 };
     SceneTree* m_previous_current { nullptr };
 };

@@ -184,9 +184,9 @@ bool write_png_rows(Image const& image, int level, PngSink* sink) {
     }
     png_set_write_fn(png, sink, png_append, png_flush);
     png_set_compression_level(png, level);
-    // Sub is the one filter that does well on both photos and flat UI while
-    // costing almost nothing; adaptive filtering triples the time.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, level == 0 ? PNG_FILTER_NONE : PNG_FILTER_SUB);
+    // One fixed filter: adaptive filtering several times the cost for a few
+    // percent. Up beat Sub on game frames, in both size and time.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, level == 0 ? PNG_FILTER_NONE : PNG_FILTER_UP);
     png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), 8, PNG_COLOR_TYPE_RGBA,
         PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_write_info(png, info);

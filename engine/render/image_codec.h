@@ -18,8 +18,8 @@ namespace engine {
 Image load_image(std::filesystem::path const& path);
 Image decode_image(std::span<uint8_t const> bytes, std::string_view source_name = "<memory>");
 
-// zlib level 1 with the Sub filter: a few ms for a 384x216 frame, files
-// about a third larger than the default level.
+// zlib level 1 with the Up filter: a few ms for a 384x216 frame (the
+// default level takes ~40 ms) for files about a fifth larger.
 std::vector<uint8_t> encode_png(Image const& image, int compression_level = 1);
 // Written atomically; false (with the reason logged) when it fails.
 bool save_png(Image const& image, std::filesystem::path const& path, int compression_level = 1);

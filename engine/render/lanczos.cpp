@@ -63,12 +63,38 @@ Taps make_taps(int source_size, int target_size) {
     return taps;
 }
 
-// Premultiplied alpha, all four channels on the 0..255 scale.
+// Thumbnails are made at the same sizes again and again; the tables cost
+// thousands of sines, so the last few stay.
+Taps cached_taps(int source_size, int target_size) {
+    struct Entry {
+        int source, target;
+        Taps taps;
+    };
+    thread_local std::vector<Entry> recent;
+    for (auto const& e : recent)
+        if (e.source == source_size && e.target == target_size)
+            return e.taps;
+    if (recent.size() >= 4)
+        recent.erase(recent.begin());
+    recent.push_back({ source_size, target_size, make_taps(source_size, target_size) });
+    return recent.back().taps;
+}
+
+// Premultiplied alpha, all four channels on the 0..255 scale. Opaque rows (every
+// screenshot) need only the conversion, which the compiler vectorises.
 void premultiply_row(uint8_t const* src, int width, f4* out) {
+    float* f = reinterpret_cast<float*>(out);
+    int n = width * 4;
+    uint8_t opaque = 255;
+    for (int i = 0; i < n; ++i)
+        f[i] = float(src[i]);
+    for (int i = 3; i < n; i += 4)
+        opaque &= src[i];
+    if (opaque == 255)
+        return;
     for (int x = 0; x < width; ++x) {
-        uint8_t const* p = src + x * 4;
-        float a = p[3] * (1.0f / 255.0f);
-        out[x] = f4 { p[0] * a, p[1] * a, p[2] * a, float(p[3]) };
+        float a = out[x][3] * (1.0f / 255.0f);
+        out[x] *= f4 { a, a, a, 1.0f };
     }
 }
 
@@ -97,50 +123,82 @@ Image resample_lanczos(Image const& source, int width, int height) {
         return {};
     int const sw = source.width(), sh = source.height();
 
-    // Pass 1: each source row, premultiplied, filtered horizontally into mid.
-    Taps const hx = make_taps(sw, width);
+    // Pass 1: source rows, premultiplied, filtered horizontally into mid. Four
+    // rows go together: they share every weight, which is loaded once for all
+    // four and gives four independent sums per output.
+    Taps const hx = cached_taps(sw, width);
     std::vector<f4> mid(size_t(width) * size_t(sh));
-    std::vector<f4> row(size_t(sw + hx.stride), f4 {});
-    for (int y = 0; y < sh; ++y) {
-        f4* dst = &mid[size_t(y) * size_t(width)];
-        premultiply_row(source.pixel(0, y), sw, row.data());
+    size_t const row_length = size_t(sw + hx.stride);
+    constexpr int batch = 4;
+    std::vector<f4> rows(row_length * batch, f4 {});
+    std::vector<f4> spare(static_cast<size_t>(width));
+    for (int y = 0; y < sh; y += batch) {
+        f4 const* in[batch];
+        f4* out[batch];
+        for (int b = 0; b < batch; ++b) {
+            f4* row = &rows[size_t(b) * row_length];
+            bool real = y + b < sh;
+            if (real)
+                premultiply_row(source.pixel(0, y + b), sw, row);
+            in[b] = row;
+            out[b] = real ? &mid[size_t(y + b) * size_t(width)] : spare.data();
+        }
         if (sw == width) { // the kernel is the identity at scale 1
-            std::copy_n(row.data(), size_t(sw), dst);
+            for (int b = 0; b < batch && y + b < sh; ++b)
+                std::copy_n(in[b], size_t(sw), out[b]);
             continue;
         }
         for (int x = 0; x < width; ++x) {
-            f4 const* s = &row[size_t(hx.first[size_t(x)])];
+            size_t first = size_t(hx.first[size_t(x)]);
             float const* w = &hx.weight[size_t(x) * size_t(hx.stride)];
-            f4 a0 {}, a1 {}, a2 {}, a3 {};
-            for (int k = 0; k < hx.stride; k += 4) {
-                a0 += w[k] * s[k];
-                a1 += w[k + 1] * s[k + 1];
-                a2 += w[k + 2] * s[k + 2];
-                a3 += w[k + 3] * s[k + 3];
+            f4 const *r0 = in[0] + first, *r1 = in[1] + first, *r2 = in[2] + first, *r3 = in[3] + first;
+            // Two sums per row (even and odd taps) keep eight additions in flight.
+            f4 a0 {}, a1 {}, a2 {}, a3 {}, b0 {}, b1 {}, b2 {}, b3 {};
+            for (int k = 0; k < hx.stride; k += 2) {
+                f4 wa = f4 { w[k], w[k], w[k], w[k] }, wb = f4 { w[k + 1], w[k + 1], w[k + 1], w[k + 1] };
+                a0 += wa * r0[k];
+                a1 += wa * r1[k];
+                a2 += wa * r2[k];
+                a3 += wa * r3[k];
+                b0 += wb * r0[k + 1];
+                b1 += wb * r1[k + 1];
+                b2 += wb * r2[k + 1];
+                b3 += wb * r3[k + 1];
             }
-            dst[x] = (a0 + a1) + (a2 + a3);
+            out[0][x] = a0 + b0, out[1][x] = a1 + b1, out[2][x] = a2 + b2, out[3][x] = a3 + b3;
         }
     }
 
-    // Pass 2: each output row sums whole rows of mid, which vectorises along x.
-    Taps const hy = make_taps(sh, height);
-    Image out(width, height);
+    // Pass 2: each output row sums rows of mid, eight pixels at a time held in registers.
+    Taps const hy = cached_taps(sh, height);
+    Image result(width, height);
     std::vector<f4> acc(static_cast<size_t>(width));
+    constexpr int block = 8;
     for (int y = 0; y < height; ++y) {
-        std::fill(acc.begin(), acc.end(), f4 {});
         int first = hy.first[size_t(y)];
+        int taps = std::min(hy.stride, sh - first);
         float const* w = &hy.weight[size_t(y) * size_t(hy.stride)];
-        for (int k = 0; k < hy.stride && first + k < sh; ++k) {
-            float wk = w[k];
-            if (wk == 0)
-                continue;
-            f4 const* src = &mid[size_t(first + k) * size_t(width)];
-            for (int x = 0; x < width; ++x)
-                acc[size_t(x)] += wk * src[x];
+        f4 const* base = &mid[size_t(first) * size_t(width)];
+        int x0 = 0;
+        for (; x0 + block <= width; x0 += block) {
+            f4 a[block] {};
+            for (int k = 0; k < taps; ++k) {
+                f4 wk = f4 {} + w[k];
+                f4 const* s = base + size_t(k) * size_t(width) + x0;
+                for (int i = 0; i < block; ++i)
+                    a[i] += wk * s[i];
+            }
+            std::copy_n(a, block, &acc[size_t(x0)]);
         }
-        unpremultiply_row(acc.data(), width, out.pixel(0, y));
+        for (; x0 < width; ++x0) {
+            f4 a {};
+            for (int k = 0; k < taps; ++k)
+                a += w[k] * base[size_t(k) * size_t(width) + size_t(x0)];
+            acc[size_t(x0)] = a;
+        }
+        unpremultiply_row(acc.data(), width, result.pixel(0, y));
     }
-    return out;
+    return result;
 }
 
 } // namespace engine
