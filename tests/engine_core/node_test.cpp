@@ -22,8 +22,8 @@ private:
 } // namespace
 
 TEST(Node, LifeCycleOrder) {
+    std::vector<std::string> journal; // outlives the tree, whose end exits the nodes
     SceneTree tree;
-    std::vector<std::string> journal;
     auto a = std::make_unique<Probe>("A", &journal);
     a->add_child(std::make_unique<Probe>("B", &journal));
     a->child(0)->add_child(std::make_unique<Probe>("C", &journal));
