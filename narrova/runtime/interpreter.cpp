@@ -60,6 +60,10 @@ void Interpreter::register_operation(std::string name, Operation operation) { m_
 
 void Interpreter::unregister_operation(std::string const& name) { m_operations.erase(name); }
 
+bool Interpreter::has_operation(std::string const& name) const {
+    return m_operations.contains(name) || (m_lookup && m_lookup(name));
+}
+
 Dict Interpreter::channel_settings(std::string_view channel, Dict const& overrides) const {
     Dict settings = m_channel_defaults.get(channel).as_dict();
     for (auto const& [key, value] : overrides)
@@ -473,8 +477,13 @@ void Interpreter::apply_set(SetEvent const& event, int line) {
 }
 
 bool Interpreter::apply_call(CallEvent const& event, int line) {
-    auto it = m_operations.find(event.operation);
-    if (it == m_operations.end()) {
+    // Copied: the operation may unregister itself while it runs.
+    Operation operation;
+    if (auto it = m_operations.find(event.operation); it != m_operations.end())
+        operation = it->second;
+    else if (m_lookup)
+        operation = m_lookup(event.operation);
+    if (!operation) {
         report(line, "call: no operation named '" + event.operation + "' is registered; skipped");
         ++m_index;
         return false;
@@ -483,8 +492,6 @@ bool Interpreter::apply_call(CallEvent const& event, int line) {
     for (auto const& arg : event.arguments)
         arguments.push_back(arg->evaluate(m_variables));
     m_status = Status::InCall;
-    // Copied: the operation may unregister itself.
-    Operation operation = it->second;
     auto outcome = operation(arguments);
     if (m_status != Status::InCall)
         return m_status != Status::Running; // ended, or finished from inside

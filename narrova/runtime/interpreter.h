@@ -34,6 +34,10 @@ class ReadTracker;
 // runner at the call until finish_call().
 enum class CallOutcome { Done, Suspended };
 using Operation = std::function<CallOutcome(engine::List const& arguments)>;
+// Asked for names registered nowhere else, so that a service registry (the
+// engine's operations marked callable from timelines) can serve calls without
+// copying every name in. Gives null for a name it does not allow.
+using OperationLookup = std::function<Operation(std::string const& name)>;
 
 class Interpreter {
 public:
@@ -107,7 +111,8 @@ public:
     // ---- Operations timelines may call ----
     void register_operation(std::string name, Operation operation);
     void unregister_operation(std::string const& name);
-    bool has_operation(std::string const& name) const { return m_operations.contains(name); }
+    void set_operation_lookup(OperationLookup lookup) { m_lookup = std::move(lookup); }
+    bool has_operation(std::string const& name) const;
 
     // ---- Saving ----
     // "current_timeline", "current_event_idx", "text", "speaker",
@@ -168,6 +173,7 @@ private:
     std::string m_joined_text { "{name} 登场" };
     std::string m_left_text { "{name} 退场" };
     std::map<std::string, Operation> m_operations;
+    OperationLookup m_lookup;
 };
 
 } // namespace narrova

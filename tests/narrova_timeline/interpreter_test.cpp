@@ -265,6 +265,27 @@ TEST_F(Runner, OnlyRegisteredOperationsRunAndSuspendedOnesHoldTheStory) {
     EXPECT_EQ(host.last(), "ended quietly");
 }
 
+TEST_F(Runner, ALookupServesCallsOnlyForTheNamesItAllows) {
+    library.add_source("lookup", "call Svc.allowed(2)\ncall Svc.secret\n完。\n");
+    std::vector<std::string> asked;
+    int ran = 0;
+    runner.set_operation_lookup([&](std::string const& name) -> Operation {
+        asked.push_back(name);
+        if (name != "Svc.allowed")
+            return nullptr;
+        return [&](List const& args) {
+            ran += int(args.at(0).as_int());
+            return CallOutcome::Done;
+        };
+    });
+    LogCapture log;
+    runner.start("lookup");
+    EXPECT_EQ(ran, 2);
+    EXPECT_EQ(asked, (std::vector<std::string> { "Svc.allowed", "Svc.secret" }));
+    EXPECT_TRUE(log.contains(engine::LogLevel::Error, "lookup.timeline:2: call: no operation named 'Svc.secret'"));
+    EXPECT_EQ(runner.text(), "完。");
+}
+
 TEST_F(Runner, ReentrantStartsAreRefused) {
     library.add_source("reenter", "call Test.start\n行。\n");
     bool started = true;

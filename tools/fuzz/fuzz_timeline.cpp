@@ -1,0 +1,76 @@
+// Feeds arbitrary text to the timeline parser, then plays the result: every
+// line shown, every choice taken by a byte of the input, waits counted down,
+// suspended calls finished, and the full state saved, dumped, parsed and
+// loaded into a second runner. Nothing may crash, hang or leak.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/core/log.h"
+#include "narrova/runtime/auto_advance.h"
+#include "narrova/runtime/glossary.h"
+#include "narrova/runtime/interpreter.h"
+#include "narrova/runtime/text_interpolation.h"
+#include "narrova/timeline/character_book.h"
+#include "narrova/timeline/parser.h"
+
+namespace {
+
+narrova::CharacterBook const& characters() {
+    static narrova::CharacterBook const book = [] {
+        narrova::CharacterBook b;
+        b.load_json(R"({"characters": [
+            {"id": "su", "name": "苏墨遥", "color": "#3366ff", "portraits": {"normal": "a.png", "smile": "b.png"}},
+            {"id": "qi", "name": "祁蔓", "portraits": {"normal": "c.png"}}]})", "fuzz");
+        return b;
+    }();
+    return book;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
+    engine::LogCapture quiet;
+    std::string source(reinterpret_cast<char const*>(data), size);
+
+    narrova::TimelineLibrary library("/nonexistent-fuzz-folder", &characters());
+    library.add_source("fuzz", source);
+    // A second timeline so that cross-timeline jumps have somewhere to land.
+    library.add_source("1-1Other", "label a\n苏墨遥: 另一条。\njump fuzz/\n");
+
+    narrova::Glossary glossary;
+    glossary.add("星", "note");
+    (void)glossary.highlight(source);
+    (void)narrova::count_visible_characters(source);
+
+    narrova::Interpreter runner(library);
+    runner.set_glossary(&glossary);
+    runner.register_operation("T.done", [](engine::List const&) { return narrova::CallOutcome::Done; });
+    runner.register_operation("T.hold", [](engine::List const&) { return narrova::CallOutcome::Suspended; });
+    (void)narrova::interpolate(source, runner.variables());
+
+    if (!runner.start("fuzz"))
+        return 0;
+    for (size_t step = 0; step < 200 && runner.is_running(); ++step) {
+        switch (runner.status()) {
+        case narrova::Interpreter::Status::AwaitingChoice: {
+            auto count = runner.shown_choices().size();
+            int pick = count ? int(data[step % size] % count) : 0;
+            if (!runner.choose(pick))
+                for (size_t i = 0; i < count && !runner.choose(int(i)); ++i) { }
+            break;
+        }
+        case narrova::Interpreter::Status::Waiting: runner.update(10.0); break;
+        case narrova::Interpreter::Status::InCall: runner.finish_call(); break;
+        default: runner.advance(); break;
+        }
+        if (step == 5) {
+            auto json = engine::dump_json(runner.get_full_state());
+            auto parsed = engine::parse_json(json);
+            narrova::Interpreter other(library);
+            if (parsed)
+                other.load_full_state(parsed->as_dict());
+        }
+    }
+    return 0;
+}
