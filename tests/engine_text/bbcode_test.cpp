@@ -66,6 +66,8 @@ TEST(BbcodeTest, ParsesTagsIntoSpansAndKeepsEverythingElseAsText) {
         { "[b]a[/i]b", "a[/i]b", { { "a[/i]b", bold } } },
         // Closing an outer tag keeps the inner one open.
         { "[b][i]x[/b]y[/i]z", "xyz", { { "x", bold_italic }, { "y", italic }, { "z", none } } },
+        // Malformed UTF-8 split by a tag still counts as the characters it shows.
+        { "\xCE[b]\xB7[/b]", "\uFFFD\uFFFD", { { "\uFFFD", none }, { "\uFFFD", bold } } },
         { "", "", {} },
     };
     TextStyle base;

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "engine/io/paths.h"
+#include "engine/ui/text/utf8.h"
 
 namespace engine {
 
@@ -42,7 +43,8 @@ std::optional<int> parse_int(std::string_view text, int minimum, int maximum) {
 // timelines or saves never reach outside it.
 std::optional<std::string> resource_font_path(std::string_view text) {
     if (text.empty() || text.front() == '/' || text.front() == '\\' || text.find(':') != std::string_view::npos
-        || text.find("..") != std::string_view::npos || text.find('\0') != std::string_view::npos)
+        || text.find("..") != std::string_view::npos
+        || std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
         return std::nullopt;
     return paths::resource(text).string();
 }
@@ -126,8 +128,14 @@ public:
                     }
                 }
             }
-            m_pending.push_back(source[pos]);
-            ++pos;
+            if (static_cast<unsigned char>(source[pos]) < 0x80) {
+                m_pending.push_back(source[pos]);
+                ++pos;
+            } else {
+                // Re-encoding turns malformed bytes into U+FFFD, so spans cut
+                // at tags count the same characters as the whole text.
+                utf8::append(m_pending, utf8::decode(source, pos));
+            }
         }
         flush();
         return std::move(m_result);

@@ -21,6 +21,7 @@ struct RichText {
 };
 
 // Adjacent runs with the same style are merged; empty runs are dropped.
+// Malformed UTF-8 comes out as U+FFFD.
 RichText parse_bbcode(std::string_view source, TextStyle const& base = {});
 std::string bbcode_parsed_text(std::string_view source);
 

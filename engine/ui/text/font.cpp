@@ -51,7 +51,10 @@ void close_handle(TTF_Font* handle) {
 }
 
 std::string face_label(fs::path const& path, int index) {
-    return "'" + path.string() + "' (face " + std::to_string(index) + ")";
+    std::string label = path.string();
+    label.insert(label.begin(), '\'');
+    label.append("' (face ").append(std::to_string(index)).append(")");
+    return label;
 }
 
 struct Candidate {

@@ -14,7 +14,6 @@ namespace {
 constexpr int padding = 1;
 // Below this many new glyphs threads cost more than they save.
 constexpr size_t parallel_threshold = 48;
-constexpr size_t max_workers = 4;
 
 bool draws_nothing(char32_t ch) {
     return ch < 0x20 || ch == 0x7F || (ch >= 0x80 && ch < 0xA0) || ch == 0x200B || ch == 0x200C || ch == 0x200D || ch == 0xFEFF
@@ -67,7 +66,7 @@ void GlyphCache::prepare(Font const& font, std::span<char32_t const> chars) {
         return;
     std::vector<Bitmap> bitmaps(missing.size());
     size_t hardware = std::max(1u, std::thread::hardware_concurrency());
-    size_t workers = std::min({ max_workers, hardware, missing.size() / (parallel_threshold / 2) });
+    size_t workers = std::min({ size_t(m_max_threads), hardware, missing.size() / (parallel_threshold / 2) });
     std::vector<_TTF_Font*>* handles = nullptr;
     if (missing.size() >= parallel_threshold && workers > 1 && font.is_valid()) {
         handles = &twins(font, workers - 1);

@@ -3,6 +3,7 @@
 // after that; a drawing device uploads a page again when its version changes.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <unordered_map>
@@ -47,6 +48,8 @@ public:
     // when there are many): layouts call it before asking glyph by glyph.
     void prepare(Font const& font, std::span<char32_t const> chars);
     bool contains(Font const& font, char32_t ch) const;
+    // Threads prepare() may use for a large batch (1: render on the caller's thread only).
+    void set_max_render_threads(int count) { m_max_threads = std::max(1, count); }
 
     int page_size() const { return m_page_size; }
     int page_count() const { return int(m_pages.size()); }
@@ -82,6 +85,7 @@ private:
     std::unordered_map<uint64_t, Glyph> m_glyphs;
     std::unordered_map<uint32_t, std::vector<_TTF_Font*>> m_twins;
     uint64_t m_render_count { 0 };
+    int m_max_threads { 4 };
     bool m_warned_oversize { false };
 };
 
