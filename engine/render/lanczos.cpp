@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -9,8 +10,10 @@ namespace engine {
 
 namespace {
 
-// Four floats in one SSE/NEON register; gcc and clang both lower this well.
+// One RGBA pixel in floats, and two of them side by side. gcc and clang lower
+// these to SSE (or AVX, in the clones below) registers.
 typedef float f4 __attribute__((vector_size(16)));
+typedef float f8 __attribute__((vector_size(32)));
 
 constexpr int lobes = 3;
 
@@ -116,6 +119,61 @@ void unpremultiply_row(f4 const* in, int width, uint8_t* out) {
     }
 }
 
+// Horizontal filter of four rows at once, stored as two buffers of row pairs
+// (pixel x of rows 0 and 1 side by side, likewise rows 2 and 3): one
+// broadcast weight serves all four, and AVX does two rows per instruction.
+// Even and odd taps sum separately to keep more additions in flight.
+__attribute__((target_clones("avx2", "default")))
+void filter_rows(f8 const* pair01, f8 const* pair23, Taps const& taps, int width, f4* const out[4]) {
+    for (int x = 0; x < width; ++x) {
+        size_t first = size_t(taps.first[size_t(x)]);
+        float const* w = &taps.weight[size_t(x) * size_t(taps.stride)];
+        f8 const* p = pair01 + first;
+        f8 const* q = pair23 + first;
+        f8 a0 {}, a1 {}, b0 {}, b1 {};
+        for (int k = 0; k < taps.stride; k += 2) {
+            f8 wa = { w[k], w[k], w[k], w[k], w[k], w[k], w[k], w[k] };
+            f8 wb = { w[k + 1], w[k + 1], w[k + 1], w[k + 1], w[k + 1], w[k + 1], w[k + 1], w[k + 1] };
+            a0 += wa * p[k];
+            a1 += wa * q[k];
+            b0 += wb * p[k + 1];
+            b1 += wb * q[k + 1];
+        }
+        f8 s01 = a0 + b0, s23 = a1 + b1;
+        std::memcpy(&out[0][x], &s01, sizeof(f4));
+        std::memcpy(&out[1][x], reinterpret_cast<char const*>(&s01) + sizeof(f4), sizeof(f4));
+        std::memcpy(&out[2][x], &s23, sizeof(f4));
+        std::memcpy(&out[3][x], reinterpret_cast<char const*>(&s23) + sizeof(f4), sizeof(f4));
+    }
+}
+
+// Vertical filter of one output row: 'taps' rows of mid starting at base,
+// summed into acc eight pixels at a time held in registers.
+__attribute__((target_clones("avx2", "default")))
+void filter_columns(f4 const* base, size_t row_stride, float const* w, int taps, int width, f4* acc) {
+    constexpr int block = 4; // of f8: eight pixels
+    f8 const* rows = reinterpret_cast<f8 const*>(base);
+    size_t stride8 = row_stride / 2;
+    int pairs = width / 2;
+    int x = 0;
+    for (; x + block <= pairs; x += block) {
+        f8 a[block] {};
+        for (int k = 0; k < taps; ++k) {
+            f8 wk = { w[k], w[k], w[k], w[k], w[k], w[k], w[k], w[k] };
+            f8 const* s = rows + size_t(k) * stride8 + size_t(x);
+            for (int i = 0; i < block; ++i)
+                a[i] += wk * s[i];
+        }
+        std::memcpy(acc + size_t(x) * 2, a, sizeof a);
+    }
+    for (int px = x * 2; px < width; ++px) {
+        f4 a {};
+        for (int k = 0; k < taps; ++k)
+            a += w[k] * base[size_t(k) * row_stride + size_t(px)];
+        acc[size_t(px)] = a;
+    }
+}
+
 } // namespace
 
 Image resample_lanczos(Image const& source, int width, int height) {
@@ -123,79 +181,45 @@ Image resample_lanczos(Image const& source, int width, int height) {
         return {};
     int const sw = source.width(), sh = source.height();
 
-    // Pass 1: source rows, premultiplied, filtered horizontally into mid. Four
-    // rows go together: they share every weight, which is loaded once for all
-    // four and gives four independent sums per output.
+    // Pass 1: source rows, premultiplied, filtered horizontally into mid.
     Taps const hx = cached_taps(sw, width);
-    std::vector<f4> mid(size_t(width) * size_t(sh));
+    // Held as pixel pairs, with an even row length, so that every row is aligned for pass 2.
+    size_t const mid_stride = size_t(width + (width & 1));
+    std::vector<f8> mid_storage(mid_stride * size_t(sh) / 2 + 1);
+    f4* mid = reinterpret_cast<f4*>(mid_storage.data());
     size_t const row_length = size_t(sw + hx.stride);
-    constexpr int batch = 4;
-    std::vector<f4> rows(row_length * batch, f4 {});
+    std::vector<f4> row(static_cast<size_t>(sw));
+    std::vector<f8> pair01(row_length, f8 {}), pair23(row_length, f8 {});
     std::vector<f4> spare(static_cast<size_t>(width));
-    for (int y = 0; y < sh; y += batch) {
-        f4 const* in[batch];
-        f4* out[batch];
-        for (int b = 0; b < batch; ++b) {
-            f4* row = &rows[size_t(b) * row_length];
+    for (int y = 0; y < sh; y += 4) {
+        f4* out[4];
+        for (int b = 0; b < 4; ++b) {
             bool real = y + b < sh;
-            if (real)
-                premultiply_row(source.pixel(0, y + b), sw, row);
-            in[b] = row;
-            out[b] = real ? &mid[size_t(y + b) * size_t(width)] : spare.data();
-        }
-        if (sw == width) { // the kernel is the identity at scale 1
-            for (int b = 0; b < batch && y + b < sh; ++b)
-                std::copy_n(in[b], size_t(sw), out[b]);
-            continue;
-        }
-        for (int x = 0; x < width; ++x) {
-            size_t first = size_t(hx.first[size_t(x)]);
-            float const* w = &hx.weight[size_t(x) * size_t(hx.stride)];
-            f4 const *r0 = in[0] + first, *r1 = in[1] + first, *r2 = in[2] + first, *r3 = in[3] + first;
-            // Two sums per row (even and odd taps) keep eight additions in flight.
-            f4 a0 {}, a1 {}, a2 {}, a3 {}, b0 {}, b1 {}, b2 {}, b3 {};
-            for (int k = 0; k < hx.stride; k += 2) {
-                f4 wa = f4 { w[k], w[k], w[k], w[k] }, wb = f4 { w[k + 1], w[k + 1], w[k + 1], w[k + 1] };
-                a0 += wa * r0[k];
-                a1 += wa * r1[k];
-                a2 += wa * r2[k];
-                a3 += wa * r3[k];
-                b0 += wb * r0[k + 1];
-                b1 += wb * r1[k + 1];
-                b2 += wb * r2[k + 1];
-                b3 += wb * r3[k + 1];
+            out[b] = real ? &mid[size_t(y + b) * mid_stride] : spare.data();
+            if (!real)
+                continue;
+            premultiply_row(source.pixel(0, y + b), sw, row.data());
+            if (sw == width) { // the kernel is the identity at scale 1
+                std::copy_n(row.data(), size_t(sw), out[b]);
+                continue;
             }
-            out[0][x] = a0 + b0, out[1][x] = a1 + b1, out[2][x] = a2 + b2, out[3][x] = a3 + b3;
+            f4* pairs = reinterpret_cast<f4*>((b < 2 ? pair01 : pair23).data()) + (b & 1);
+            for (int x = 0; x < sw; ++x)
+                pairs[size_t(x) * 2] = row[size_t(x)];
         }
+        if (sw != width)
+            filter_rows(pair01.data(), pair23.data(), hx, width, out);
     }
 
-    // Pass 2: each output row sums rows of mid, eight pixels at a time held in registers.
+    // Pass 2: each output row sums whole rows of mid.
     Taps const hy = cached_taps(sh, height);
     Image result(width, height);
     std::vector<f4> acc(static_cast<size_t>(width));
-    constexpr int block = 8;
     for (int y = 0; y < height; ++y) {
         int first = hy.first[size_t(y)];
         int taps = std::min(hy.stride, sh - first);
-        float const* w = &hy.weight[size_t(y) * size_t(hy.stride)];
-        f4 const* base = &mid[size_t(first) * size_t(width)];
-        int x0 = 0;
-        for (; x0 + block <= width; x0 += block) {
-            f4 a[block] {};
-            for (int k = 0; k < taps; ++k) {
-                f4 wk = f4 {} + w[k];
-                f4 const* s = base + size_t(k) * size_t(width) + x0;
-                for (int i = 0; i < block; ++i)
-                    a[i] += wk * s[i];
-            }
-            std::copy_n(a, block, &acc[size_t(x0)]);
-        }
-        for (; x0 < width; ++x0) {
-            f4 a {};
-            for (int k = 0; k < taps; ++k)
-                a += w[k] * base[size_t(k) * size_t(width) + size_t(x0)];
-            acc[size_t(x0)] = a;
-        }
+        filter_columns(&mid[size_t(first) * mid_stride], mid_stride, &hy.weight[size_t(y) * size_t(hy.stride)], taps,
+            width, acc.data());
         unpremultiply_row(acc.data(), width, result.pixel(0, y));
     }
     return result;

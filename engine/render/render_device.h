@@ -63,7 +63,8 @@ public:
     void push_clip(Transform2D const& xform, Rect2 const& rect);
     void pop_clip();
 
-    // Output and mapping.
+    // Output and mapping, as of the last begin_frame (a window's new size
+    // takes effect with the next frame).
     Size2i output_size() const { return m_output; }
     // Headless devices only: a new surface of that size (textures re-upload).
     void set_output_size(int width, int height);
