@@ -1,6 +1,21 @@
-#include "engine/core/log.h"
+#include <cstdio>
+#include <string>
+#include <vector>
 
-int main() {
-    engine::log::info("xingye");
-    return 0;
+#include "app/command_line.h"
+#include "app/game_app.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        std::printf("%s\n", app::usage().c_str());
+        return 0;
+    }
+    std::string error;
+    auto options = app::parse_command_line(args, error);
+    if (!options) {
+        std::fprintf(stderr, "xingye: %s\n%s\n", error.c_str(), app::usage().c_str());
+        return 2;
+    }
+    return app::run_game(*options);
 }

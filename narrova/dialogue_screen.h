@@ -1,31 +1,49 @@
-// The dialogue screen: built from a dialogue style (a screen file of layout
-// layers: background, portraits, text box, choices, glossary note), it shows
-// what the runner's interpreter asks for.
+// The dialogue screen: built from a dialogue style — a screen file whose
+// root is a DialogueScreen and whose children are layout layers (background,
+// portraits, text box, choices, ...). It shows what the runner's interpreter
+// asks for and plays the story's audio channels.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/core/node.h"
+#include "engine/audio/audio_playback.h"
 #include "engine/core/scene_tree.h"
+#include "engine/ui/control.h"
 #include "narrova/runtime/interpreter.h"
 #include "narrova/runtime/runner_host.h"
 
 namespace narrova {
 
+class BackgroundLayer;
+class ChoiceLayer;
+class LayoutLayer;
+class PortraitLayer;
 class Runner;
+class TextBoxLayer;
 
-class DialogueScreen : public engine::Node {
+class DialogueScreen : public engine::Control {
 public:
     // Builds the screen from a style file; null (logged) when it cannot be read.
     static std::unique_ptr<DialogueScreen> create(std::string const& style, Runner& runner);
-    // Reads the style's screen files ahead of use.
-    static void preload(std::string const& style, engine::SceneTree& tree);
+    // Reads the style's screen files ahead of use, so the first line shows without a stall.
+    static void preload(std::string const& style);
 
     DialogueScreen();
+    ~DialogueScreen() override;
     std::string_view class_name() const override { return "DialogueScreen"; }
 
+    // ---- The style's global settings: "font_size", "font", "font_color", "bg_color"
+    engine::Dict const& global_settings() const { return m_global_settings; }
+    engine::Value global_settings_value() const { return m_global_settings; }
+    void set_global_settings_value(engine::Value settings);
+    void set_global_setting(std::string_view key, engine::Value value);
+    // Calls every layer's apply-overrides hook.
+    void apply_overrides();
+
+    // ---- What the runner shows
     void timeline_started(std::string const& path);
     void timeline_ended(bool with_effects);
     // revealed: letters shown so far, -1 for all.
@@ -38,12 +56,26 @@ public:
     void change_background(std::string const& path, std::string const& transition, double duration);
     void play_audio(std::string const& channel, std::string const& path, engine::Dict const& settings);
     void stop_audio(std::string const& channel, double fade);
+    // Rebuilds portraits, background and audio from a loaded state, without transitions.
     void restore_from(Interpreter const& interpreter);
 
-    std::string const& background() const { return m_background; }
+    // ---- Reading back
+    std::string background() const;
+    std::vector<std::string> portrait_characters() const;
+    bool is_channel_playing(std::string const& channel) const;
+    std::vector<LayoutLayer*> layers() const;
+    TextBoxLayer* text_box() const;
+
+protected:
+    void ready() override;
 
 private:
-    std::string m_background;
+    template<typename T>
+    T* find_layer() const;
+
+    engine::Dict m_global_settings;
+    Runner* m_runner { nullptr };
+    std::map<std::string, std::unique_ptr<engine::AudioPlayback>> m_channels;
 };
 
 } // namespace narrova

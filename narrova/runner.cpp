@@ -157,10 +157,7 @@ bool Runner::load_full_state(Dict const& state) {
     return true;
 }
 
-void Runner::preload_styles() {
-    if (auto* tree_ = tree())
-        DialogueScreen::preload(m_style, *tree_);
-}
+void Runner::preload_styles() { DialogueScreen::preload(m_style); }
 
 DialogueScreen* Runner::dialogue_screen() const { return m_screen.get(); }
 
