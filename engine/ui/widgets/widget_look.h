@@ -14,6 +14,9 @@
 
 namespace engine {
 
+// The built-in looks' highlight colour.
+inline constexpr Color widget_accent { 0.42f, 0.62f, 0.95f, 1 };
+
 // Whether any theme the control sees holds that colour.
 bool theme_has_color(Control const& control, std::string_view kind, std::string_view slot);
 
