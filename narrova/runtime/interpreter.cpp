@@ -585,8 +585,8 @@ bool Interpreter::load_full_state(Dict const& state) {
 
     std::map<std::string, StagePortrait> stage;
     for (auto const& [id, info] : state.get("portraits").as_dict()) {
-        if (!m_library.characters().find(id)) {
-            engine::log::warning("narrova: the state names an unknown character '" + id + "'; not shown");
+        if (!info.is_dict() || !m_library.characters().find(id)) {
+            engine::log::warning("narrova: the state's portrait entry '" + id + "' names no known character; not shown");
             continue;
         }
         int position = int(std::clamp<int64_t>(info["position"].as_int(1), 0, 15));
@@ -604,6 +604,8 @@ bool Interpreter::load_full_state(Dict const& state) {
     m_audio = std::move(audio);
     m_background = state.get("background").as_text();
     m_text = state.get("text").as_text();
+    m_shown.text = m_text;
+    m_shown.speaker_name = state.get("speaker").as_text();
     m_wait_remaining = std::max(0.0, state.get("wait_remaining").as_real());
     if (!std::isfinite(m_wait_remaining))
         m_wait_remaining = 0;

@@ -49,7 +49,7 @@ std::string_view words_after_number(std::string_view stem) {
 TimelineLibrary::TimelineLibrary(std::filesystem::path folder, CharacterBook const* characters)
     : m_folder(std::move(folder)), m_characters(characters) { }
 
-TimelineLibrary::TimelineLibrary() : TimelineLibrary(engine::paths::resource(RESOURCE_FOLDER)) { }
+TimelineLibrary::TimelineLibrary() = default;
 
 CharacterBook const& TimelineLibrary::characters() const {
     static CharacterBook const none;
@@ -76,7 +76,7 @@ void TimelineLibrary::ensure_scanned() const {
     if (m_scanned)
         return;
     m_scanned = true;
-    scan_folder(m_folder, "", 0);
+    scan_folder(m_folder.empty() ? engine::paths::resource(RESOURCE_FOLDER) : m_folder, "", 0);
 }
 
 void TimelineLibrary::scan_folder(std::filesystem::path const& dir, std::string const& prefix, int depth) const {

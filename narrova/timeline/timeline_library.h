@@ -28,7 +28,7 @@ public:
     // `folder` holds the .timeline files (sub-folders included); their
     // identities are RESOURCE_FOLDER + the path inside `folder`.
     explicit TimelineLibrary(std::filesystem::path folder, CharacterBook const* characters = nullptr);
-    // The resources' narrova/timeline folder.
+    // The resources' narrova/timeline folder, looked up on first use.
     TimelineLibrary();
 
     void set_characters(CharacterBook const* characters) { m_characters = characters; }
@@ -61,7 +61,7 @@ private:
     void ensure_scanned() const;
     void scan_folder(std::filesystem::path const& dir, std::string const& prefix, int depth) const;
 
-    std::filesystem::path m_folder;
+    std::filesystem::path m_folder; // empty: the resources' folder
     CharacterBook const* m_characters { nullptr };
     mutable std::map<std::string, Entry> m_entries; // by identity
     mutable bool m_scanned { false };

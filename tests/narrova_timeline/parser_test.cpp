@@ -191,3 +191,38 @@ TEST(TimelineParser, SafeResourcePaths) {
     for (auto const& row : rows)
         EXPECT_EQ(is_safe_resource_path(row.path), row.safe) << row.path;
 }
+
+TEST(TimelineParser, EveryExampleInTheLanguageGuideParsesCleanly) {
+    CharacterBook book;
+    ASSERT_TRUE(book.load_file(engine::paths::resource("narrova/characters.json")));
+    auto guide = engine::paths::read_file(xingye_test::fixtures_dir().parent_path().parent_path() / "docs" / "timeline.md");
+    ASSERT_TRUE(guide);
+    // Timeline examples are the fenced blocks without a language tag.
+    std::string_view rest = *guide;
+    std::string block;
+    bool inside = false, timeline_block = false;
+    int examples = 0;
+    while (!rest.empty()) {
+        auto end = rest.find('\n');
+        auto line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        if (!line.starts_with("```")) {
+            if (inside)
+                block.append(line).append("\n");
+            continue;
+        }
+        if (!inside) {
+            inside = true;
+            timeline_block = line == "```";
+            block.clear();
+            continue;
+        }
+        inside = false;
+        if (!timeline_block)
+            continue;
+        engine::LogCapture log;
+        auto timeline = parse_timeline(block, "guide-example-" + std::to_string(++examples), book);
+        EXPECT_EQ(timeline.error_count, 0) << block << log.joined();
+    }
+    EXPECT_GT(examples, 10);
+}
