@@ -102,7 +102,7 @@ void Interpreter::report(int line, std::string const& reason) const {
 bool Interpreter::start(std::string_view name, std::string_view label) {
     if (refuse_if_busy("start"))
         return false;
-    auto const* timeline = m_library.get(name);
+    auto timeline = m_library.get(name);
     if (!timeline)
         return false;
     int index = 0;
@@ -122,13 +122,12 @@ bool Interpreter::start(std::string_view name, std::string_view label) {
     return true;
 }
 
-bool Interpreter::enter(Timeline const* timeline, int index) {
-    m_timeline = timeline;
+void Interpreter::enter(std::shared_ptr<Timeline const> timeline, int index) {
+    m_timeline = std::move(timeline);
     m_index = index;
     m_status = Status::Running;
     if (m_host)
-        m_host->timeline_started(timeline->path);
-    return true;
+        m_host->timeline_started(m_timeline->path);
 }
 
 void Interpreter::advance() {
@@ -239,7 +238,9 @@ void Interpreter::run() {
             end(false);
             break;
         }
-        if (execute(m_timeline->events[size_t(m_index)]))
+        // Held here so that the event stays alive even when it ends or leaves its timeline.
+        auto timeline = m_timeline;
+        if (execute(timeline->events[size_t(m_index)]))
             break;
     }
     --m_step_depth;
@@ -512,7 +513,7 @@ void Interpreter::apply_jump(JumpEvent const& event, int line) {
         ++m_index;
         return;
     }
-    auto const* timeline = m_library.get(event.timeline);
+    auto timeline = m_library.get(event.timeline);
     if (!timeline) {
         report(line, "jump: no timeline '" + event.timeline + "'; skipped");
         ++m_index;
@@ -563,7 +564,7 @@ bool Interpreter::load_full_state(Dict const& state) {
     auto const& timeline_value = state.get("current_timeline");
     if (!timeline_value.is_text() && !timeline_value.is_null())
         return refuse("\"current_timeline\" is not text");
-    Timeline const* timeline = nullptr;
+    std::shared_ptr<Timeline const> timeline;
     int index = -1;
     if (auto path = timeline_value.as_text(); !path.empty()) {
         if (!m_library.exists(path) || !(timeline = m_library.get(path)))

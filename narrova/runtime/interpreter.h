@@ -132,7 +132,7 @@ private:
 
     void run();
     bool execute(Event const& event);
-    bool enter(Timeline const* timeline, int index);
+    void enter(std::shared_ptr<Timeline const> timeline, int index);
     void show_text(TextEvent const& event, bool record);
     bool offer_choice(ChoiceEvent const& event);
     void apply_character(CharacterEvent const& event, int line);
@@ -150,7 +150,7 @@ private:
     ReadTracker* m_read { nullptr };
     Glossary const* m_glossary { nullptr };
 
-    Timeline const* m_timeline { nullptr };
+    std::shared_ptr<Timeline const> m_timeline;
     int m_index { -1 };
     Status m_status { Status::Idle };
     bool m_paused { false };

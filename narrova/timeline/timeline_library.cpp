@@ -126,7 +126,7 @@ std::string TimelineLibrary::resolve(std::string_view name) const {
     return path;
 }
 
-Timeline const* TimelineLibrary::get(std::string_view name) {
+std::shared_ptr<Timeline const> TimelineLibrary::get(std::string_view name) {
     auto path = resolve(name);
     if (path.empty())
         return nullptr;
@@ -141,9 +141,9 @@ Timeline const* TimelineLibrary::get(std::string_view name) {
             engine::log::error("narrova: cannot read " + entry.file.string());
             return nullptr;
         }
-        entry.parsed = std::make_unique<Timeline>(parse_timeline(text, path, characters()));
+        entry.parsed = std::make_shared<Timeline const>(parse_timeline(text, path, characters()));
     }
-    return entry.parsed.get();
+    return entry.parsed;
 }
 
 std::vector<std::string> TimelineLibrary::paths() const {

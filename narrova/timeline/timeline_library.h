@@ -43,7 +43,8 @@ public:
     std::string resolve(std::string_view name) const;
     bool exists(std::string_view name) const { return !resolve_quiet(name).empty(); }
     // Parses on first use. Null (and logged) when the name names no timeline.
-    Timeline const* get(std::string_view name);
+    // Shared so that a runner keeps its timeline alive across a rescan.
+    std::shared_ptr<Timeline const> get(std::string_view name);
     std::vector<std::string> paths() const;
 
 private:
@@ -52,7 +53,7 @@ private:
         std::filesystem::path file;
         std::string source; // set for registered sources
         bool from_source { false };
-        std::unique_ptr<Timeline> parsed;
+        std::shared_ptr<Timeline const> parsed;
     };
 
     std::string resolve_quiet(std::string_view name) const;

@@ -391,6 +391,13 @@ TEST_F(Runner, ReadTrackerDefaultsToTheUserDataFolder) {
     EXPECT_TRUE(loaded.is_read(EVERY_EVENT, 4));
 }
 
+TEST_F(Runner, ARescanWhilePlayingLeavesTheRunningTimelineIntact) {
+    ASSERT_TRUE(runner.start("0-1EveryEvent"));
+    library.rescan();
+    runner.advance();
+    EXPECT_EQ(runner.text(), "旁白没有说话的人。");
+}
+
 TEST_F(Runner, ResetForgetsTheStory) {
     play_to_choice();
     runner.reset();
@@ -409,7 +416,7 @@ TEST(NarrovaResources, ThePrologueParsesCleanlyWithTheGameCharacters) {
     TimelineLibrary library(engine::paths::resource("narrova/timeline"), &book);
     EXPECT_EQ(library.resolve("prologue"), "narrova/timeline/0-0Prologue.timeline");
     LogCapture log;
-    auto const* prologue = library.get("prologue");
+    auto prologue = library.get("prologue");
     ASSERT_NE(prologue, nullptr);
     EXPECT_EQ(prologue->error_count, 0) << log.joined();
 

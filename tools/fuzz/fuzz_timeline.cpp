@@ -1,7 +1,8 @@
 // Feeds arbitrary text to the timeline parser, then plays the result: every
 // line shown, every choice taken by a byte of the input, waits counted down,
 // suspended calls finished, and the full state saved, dumped, parsed and
-// loaded into a second runner. Nothing may crash, hang or leak.
+// loaded into a second runner. Input that parses as JSON is also loaded as a
+// saved state. Nothing may crash, hang or leak.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -48,6 +49,19 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     runner.register_operation("T.done", [](engine::List const&) { return narrova::CallOutcome::Done; });
     runner.register_operation("T.hold", [](engine::List const&) { return narrova::CallOutcome::Suspended; });
     (void)narrova::interpolate(source, runner.variables());
+
+    // Input that reads as JSON is also tried as a saved state.
+    if (auto state = engine::parse_json(source); state && state->is_dict()) {
+        narrova::Interpreter loaded(library);
+        if (loaded.load_full_state(state->as_dict()))
+            for (int step = 0; step < 20 && loaded.is_running(); ++step) {
+                loaded.choose(0);
+                loaded.update(10.0);
+                loaded.finish_call();
+                loaded.advance();
+            }
+        (void)engine::dump_json(loaded.get_full_state());
+    }
 
     if (!runner.start("fuzz"))
         return 0;

@@ -1,1 +1,0 @@
-// The game library; its sources join as they are written.
