@@ -30,6 +30,7 @@ using namespace engine;
 namespace {
 
 constexpr char const* TITLE_SCREEN = "scenes/main_menu";
+constexpr char const* GAME_SCREEN = "scenes/game_scene";
 constexpr double FIXED_STEP = 1.0 / 60.0;
 
 void prepare_environment(CommandLine const& options) {
@@ -86,13 +87,31 @@ int run_game(CommandLine const& options) {
     UiRenderer renderer(window->device());
     tree.set_renderer(&renderer);
 
+    auto* story = tree.add_service(std::make_unique<narrova::Runner>());
+
     ScriptRunner* runner = nullptr;
     if (script) {
         runner = tree.add_service(std::make_unique<ScriptRunner>(std::move(*script), &renderer));
+        runner->read_variable = [story](std::string const& name) -> std::optional<Value> {
+            if (!story->variables().has(name))
+                return std::nullopt;
+            return story->variables().get(name);
+        };
         start(runner->run(), runner);
     }
 
-    tree.change_screen(options.screen.empty() ? TITLE_SCREEN : options.screen);
+    if (!options.start_timeline.empty()) {
+        // Writers and tests go straight to the story: the game screen first, the timeline once it is set up.
+        tree.change_screen(GAME_SCREEN);
+        auto begin = [](narrova::Runner* story, SceneTree* tree, std::string name) -> Task<> {
+            co_await tree->screen_changed;
+            if (!story->start(name))
+                log::error("xingye: cannot start the timeline " + name);
+        };
+        start(begin(story, &tree, options.start_timeline), story);
+    } else {
+        tree.change_screen(options.screen.empty() ? TITLE_SCREEN : options.screen);
+    }
     window->show();
 
     PlatformEvents events(tree, *window);

@@ -197,6 +197,7 @@ Node* ScriptRunner::resolve_target(std::string const& target) const {
     for (Node* scope : scopes)
         if ((found = scope->find_unique(name)))
             break;
+    scopes.push_back(t->root());
     if (!found)
         for (Node* scope : scopes)
             if ((found = find_unique_deep(scope, name)))

@@ -38,7 +38,13 @@ void DialogueScreen::preload(std::string const& style) {
 
 DialogueScreen::DialogueScreen() : Control("DialogueScreen") {
     set_anchors_preset(LayoutPreset::FullRect);
-    set_mouse_filter(MouseFilter::Ignore);
+}
+
+void DialogueScreen::gui_input(InputEvent const& event) {
+    if (event.is_mouse_button() && event.pressed && event.button == MouseButton::Left && m_runner) {
+        m_runner->advance_by_player();
+        accept_event();
+    }
 }
 
 DialogueScreen::~DialogueScreen() = default;

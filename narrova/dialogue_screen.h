@@ -66,6 +66,8 @@ public:
     std::vector<LayoutLayer*> layers() const;
     TextBoxLayer* text_box() const;
 
+    void gui_input(engine::InputEvent const& event) override;
+
 protected:
     void ready() override;
 

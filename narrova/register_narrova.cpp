@@ -12,7 +12,8 @@ namespace narrova {
 void register_narrova_classes() {
     auto& r = engine::ClassRegistry::instance();
     r.add<DialogueScreen>("DialogueScreen", "Control")
-        .property("global_settings", &DialogueScreen::global_settings_value, &DialogueScreen::set_global_settings_value, "Style");
+        .property("global_settings", &DialogueScreen::global_settings_value, &DialogueScreen::set_global_settings_value, "Style")
+        .read_only("background", &DialogueScreen::background);
     r.add<LayoutLayer>("LayoutLayer", "Control");
     r.add<BackgroundLayer>("BackgroundLayer", "LayoutLayer");
     r.add<PortraitLayer>("PortraitLayer", "LayoutLayer")

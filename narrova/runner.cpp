@@ -3,6 +3,7 @@
 #include <SDL_keycode.h>
 
 #include "engine/core/log.h"
+#include "engine/core/operations.h"
 #include "engine/core/project_settings.h"
 #include "engine/io/paths.h"
 #include "narrova/dialogue_screen.h"
@@ -109,6 +110,7 @@ void Runner::ready() {
     m_interpreter->set_glossary(&m_glossary);
     m_read.load();
     m_interpreter->set_read_tracker(&m_read);
+    register_operations();
 }
 
 void Runner::exit_tree() {
@@ -118,6 +120,7 @@ void Runner::exit_tree() {
 
 bool Runner::start(std::string const& name, std::string const& label) {
     m_auto_skip.set_enabled(false);
+    bridge_timeline_operations();
     return m_interpreter->start(name, label);
 }
 
@@ -152,9 +155,62 @@ void Runner::block_input(double seconds) { m_block_input_remaining = std::max(m_
 Dict Runner::get_full_state() const { return m_interpreter->get_full_state(); }
 
 bool Runner::load_full_state(Dict const& state) {
-    if (!m_interpreter->load_full_state(state))
-        return false;
-    return true;
+    bridge_timeline_operations();
+    return m_interpreter->load_full_state(state);
+}
+
+void Runner::bridge_timeline_operations() {
+    for (auto const& name : Operations::instance().names()) {
+        auto const* op = Operations::instance().find(name);
+        if (!op || !op->callable_from_timeline || m_interpreter->has_operation(name))
+            continue;
+        m_interpreter->register_operation(name, [this, name](List const& arguments) {
+            auto const* current = Operations::instance().find(name);
+            if (!current)
+                return CallOutcome::Done;
+            // The story waits at the call until the operation has ended; one
+            // that ends at once lets the story go straight on.
+            enum { Running, EndedAtOnce, Waiting };
+            auto phase = std::make_shared<int>(Running);
+            auto run = [](Runner* runner, Task<Value> task, std::shared_ptr<int> phase) -> Task<> {
+                co_await std::move(task);
+                if (*phase == Waiting)
+                    runner->m_interpreter->finish_call();
+                else
+                    *phase = EndedAtOnce;
+            };
+            engine::start(run(this, current->run(arguments), phase), this);
+            if (*phase == EndedAtOnce)
+                return CallOutcome::Done;
+            *phase = Waiting;
+            return CallOutcome::Suspended;
+        });
+    }
+}
+
+void Runner::register_operations() {
+    auto& ops = Operations::instance();
+    ops.add_sync("Narrova.start", [this](List const& a) { return Value(start(a.empty() ? std::string() : a[0].as_text(), a.size() > 1 ? a[1].as_text() : std::string())); });
+    ops.add_sync("Narrova.next_event", [this](List const&) { next_event(); return Value(); });
+    ops.add_sync("Narrova.choose", [this](List const& a) { return Value(choose(a.empty() ? -1 : int(a[0].as_int(-1)))); });
+    ops.add_sync("Narrova.end_timeline", [this](List const& a) { end_timeline(!a.empty() && a[0].as_bool()); return Value(); });
+    ops.add_sync("Narrova.set_paused", [this](List const& a) { set_paused(!a.empty() && a[0].as_bool()); return Value(); });
+    ops.add_sync("Narrova.current_timeline", [this](List const&) { return Value(current_timeline()); });
+    ops.add_sync("Narrova.set_variable", [this](List const& a) {
+        if (a.size() < 2)
+            return Value(false);
+        variables().set(a[0].as_text(), a[1]);
+        return Value(true);
+    });
+    // The full state through JSON and back, as a save file would carry it.
+    ops.add_sync("Narrova.remember_state", [this](List const&) {
+        m_remembered_state = dump_json(Value(get_full_state()));
+        return Value(true);
+    });
+    ops.add_sync("Narrova.restore_state", [this](List const&) {
+        auto state = parse_json(m_remembered_state);
+        return Value(state && state->is_dict() && load_full_state(state->as_dict()));
+    });
 }
 
 void Runner::preload_styles() { DialogueScreen::preload(m_style); }
@@ -180,6 +236,10 @@ double Runner::letter_speed() const {
 }
 
 void Runner::advance_by_player() {
+    if (m_input_consumed) {
+        m_input_consumed = false;
+        return;
+    }
     if (!m_interpreter->is_running() || m_interpreter->is_paused() || is_input_blocked())
         return;
     if (m_interpreter->status() != Interpreter::Status::ShowingText)
@@ -194,16 +254,12 @@ void Runner::advance_by_player() {
 }
 
 void Runner::unhandled_input(InputEvent const& event) {
-    bool const click = event.is_mouse_button() && event.pressed && event.button == MouseButton::Left;
-    bool const key = event.is_action_pressed("ui_accept");
-    if (!click && !key)
+    // Clicks reach the runner through the dialogue screen, which the GUI
+    // gives only the clicks no control above it took.
+    if (!event.is_action_pressed("ui_accept"))
         return;
     if (!m_interpreter->is_running())
         return;
-    if (m_input_consumed) {
-        m_input_consumed = false;
-        return;
-    }
     advance_by_player();
     if (auto* t = tree())
         t->set_input_as_handled();

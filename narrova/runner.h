@@ -65,6 +65,9 @@ public:
     void finish_reveal();
 
     // ---- Player input
+    // A click on the dialogue screen, Enter or Space: finishes the reveal of
+    // the line, or goes on to the next event.
+    void advance_by_player();
     // Set by a control that took the click, so the runner does not also advance.
     bool input_consumed() const { return m_input_consumed; }
     void set_input_consumed(bool consumed) { m_input_consumed = consumed; }
@@ -117,6 +120,10 @@ public:
     engine::Signal<> text_shown;
     engine::Signal<> text_revealed;
 
+    // Registers the runner's operations for the test driver, and makes every
+    // operation marked callable from timelines reachable from `call` events.
+    void register_operations();
+
     Interpreter& interpreter() { return *m_interpreter; }
     TimelineLibrary& library() { return m_library; }
     CharacterBook& characters() { return m_characters; }
@@ -133,7 +140,7 @@ private:
     friend class Host;
 
     DialogueScreen* ensure_screen();
-    void advance_by_player();
+    void bridge_timeline_operations();
     double letter_speed() const;
 
     std::unique_ptr<Host> m_host;
@@ -152,6 +159,8 @@ private:
     double m_skip_clock { 0 };
     double m_block_input_remaining { 0 };
     bool m_input_consumed { false };
+    // A state kept by the test driver's remember_state / restore_state.
+    std::string m_remembered_state;
 };
 
 } // namespace narrova

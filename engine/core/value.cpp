@@ -199,6 +199,8 @@ std::string_view value_type_name(ValueType type) {
     return "?";
 }
 
+Value::Value(Dict d) : m_data(std::make_shared<Dict>(std::move(d))) { }
+
 // Lists and dictionaries are shared on the inside but copied as values:
 // a copy never aliases the original.
 Value::Value(Value const& other) { *this = other; }

@@ -65,38 +65,7 @@ struct Vec2 {
 class Value;
 using List = std::vector<Value>;
 
-// A dictionary that keeps insertion order, as the saved files and the
-// settings table need it.
-class Dict {
-public:
-    using Entry = std::pair<std::string, Value>;
-
-    Dict() = default;
-    Dict(std::initializer_list<Entry> entries);
-
-    bool contains(std::string_view key) const;
-    Value const* find(std::string_view key) const;
-    Value* find(std::string_view key);
-    // The value under key, or a null value.
-    Value const& get(std::string_view key) const;
-    Value& operator[](std::string_view key);
-    void set(std::string_view key, Value value);
-    bool erase(std::string_view key);
-    void clear();
-
-    size_t size() const { return m_entries.size(); }
-    bool empty() const { return m_entries.empty(); }
-    auto begin() const { return m_entries.begin(); }
-    auto end() const { return m_entries.end(); }
-    auto begin() { return m_entries.begin(); }
-    auto end() { return m_entries.end(); }
-    std::vector<std::string> keys() const;
-
-    bool operator==(Dict const& other) const;
-
-private:
-    std::vector<Entry> m_entries;
-};
+class Dict;
 
 enum class ValueType { Null, Bool, Int, Real, Text, List, Dict, Color, Vec2 };
 std::string_view value_type_name(ValueType type);
@@ -114,7 +83,7 @@ public:
     Value(std::string s) : m_data(std::move(s)) { }
     Value(std::string_view s) : m_data(std::string(s)) { }
     Value(List l) : m_data(std::make_shared<List>(std::move(l))) { }
-    Value(Dict d) : m_data(std::make_shared<Dict>(std::move(d))) { }
+    Value(Dict d);
     Value(Color c) : m_data(c) { }
     Value(Vec2 v) : m_data(v) { }
 
@@ -166,6 +135,39 @@ public:
 private:
     std::variant<std::monostate, bool, int64_t, double, std::string,
                  std::shared_ptr<List>, std::shared_ptr<Dict>, Color, Vec2> m_data;
+};
+
+// A dictionary that keeps insertion order, as the saved files and the
+// settings table need it.
+class Dict {
+public:
+    using Entry = std::pair<std::string, Value>;
+
+    Dict() = default;
+    Dict(std::initializer_list<Entry> entries);
+
+    bool contains(std::string_view key) const;
+    Value const* find(std::string_view key) const;
+    Value* find(std::string_view key);
+    // The value under key, or a null value.
+    Value const& get(std::string_view key) const;
+    Value& operator[](std::string_view key);
+    void set(std::string_view key, Value value);
+    bool erase(std::string_view key);
+    void clear();
+
+    size_t size() const { return m_entries.size(); }
+    bool empty() const { return m_entries.empty(); }
+    auto begin() const { return m_entries.begin(); }
+    auto end() const { return m_entries.end(); }
+    auto begin() { return m_entries.begin(); }
+    auto end() { return m_entries.end(); }
+    std::vector<std::string> keys() const;
+
+    bool operator==(Dict const& other) const;
+
+private:
+    std::vector<Entry> m_entries;
 };
 
 // JSON round trips. Colours and vectors are written as text "(r, g, b, a)" and
