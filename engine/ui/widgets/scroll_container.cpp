@@ -140,6 +140,9 @@ void ScrollContainer::ensure_control_visible(Control* control) {
 
 void ScrollContainer::enter_tree() {
     Container::enter_tree();
+    // The bars are read before the GUI: content wider than the view lies
+    // under the vertical bar and would take its presses.
+    set_process_input(true);
     if (Gui* gui = tree() ? Gui::of(*tree()) : nullptr)
         m_focus_connection = gui->focus_changed.connect(this, [this](Control* focused) { focus_moved(focused); });
 }
@@ -147,6 +150,66 @@ void ScrollContainer::enter_tree() {
 void ScrollContainer::exit_tree() {
     m_focus_connection.disconnect();
     Container::exit_tree();
+}
+
+bool ScrollContainer::begin_bar_drag(Vec2 local) {
+    Rect2 vbar = vertical_bar_rect(), hbar = horizontal_bar_rect();
+    if (vbar.has_point(local)) {
+        auto g = axis_v().grabber(m_scroll_v, vbar.size.y);
+        float y = local.y - vbar.position.y;
+        if (y < g.start || y >= g.start + g.length) // a press beside the grabber centres it there
+            set_scroll_vertical(int(std::lround(axis_v().offset_for_grabber(y - g.length * 0.5f, vbar.size.y))));
+        m_grab_offset = y - axis_v().grabber(m_scroll_v, vbar.size.y).start;
+        m_drag = Drag::VerticalBar;
+        return true;
+    }
+    if (hbar.has_point(local)) {
+        auto g = axis_h().grabber(m_scroll_h, hbar.size.x);
+        float x = local.x - hbar.position.x;
+        if (x < g.start || x >= g.start + g.length)
+            set_scroll_horizontal(int(std::lround(axis_h().offset_for_grabber(x - g.length * 0.5f, hbar.size.x))));
+        m_grab_offset = x - axis_h().grabber(m_scroll_h, hbar.size.x).start;
+        m_drag = Drag::HorizontalBar;
+        return true;
+    }
+    return false;
+}
+
+void ScrollContainer::drag_bar(Vec2 local) {
+    if (m_drag == Drag::VerticalBar) {
+        Rect2 bar = vertical_bar_rect();
+        float start = local.y - bar.position.y - m_grab_offset;
+        set_scroll_vertical(int(std::lround(axis_v().offset_for_grabber(start, bar.size.y))));
+    } else if (m_drag == Drag::HorizontalBar) {
+        Rect2 bar = horizontal_bar_rect();
+        float start = local.x - bar.position.x - m_grab_offset;
+        set_scroll_horizontal(int(std::lround(axis_h().offset_for_grabber(start, bar.size.x))));
+    }
+}
+
+void ScrollContainer::input(InputEvent const& event) {
+    if (!event.is_pointer() || event.is_touch() || !tree())
+        return;
+    bool on_bar = m_drag == Drag::VerticalBar || m_drag == Drag::HorizontalBar;
+    if (on_bar) {
+        if (event.is_mouse_motion())
+            drag_bar(to_local(event.position));
+        else if (event.is_mouse_button() && event.button == MouseButton::Left && !event.pressed)
+            m_drag = Drag::None;
+        else
+            return;
+        tree()->set_input_as_handled();
+        return;
+    }
+    if (!event.is_mouse_button() || event.button != MouseButton::Left || !event.pressed || !is_visible_in_tree())
+        return;
+    // Only when the bar is what the pointer is on: not under a popup or a dialog.
+    Gui* gui = Gui::of(*tree());
+    Control* hit = gui ? gui->control_at(event.position) : nullptr;
+    if (!hit || (hit != this && !is_ancestor_of(hit)))
+        return;
+    if (begin_bar_drag(to_local(event.position)))
+        tree()->set_input_as_handled();
 }
 
 void ScrollContainer::focus_moved(Control* focused) {
@@ -178,24 +241,7 @@ void ScrollContainer::gui_input(InputEvent const& event) {
         if (event.pressed) {
             m_drag_origin = event.position;
             m_drag_scroll = Vec2(float(m_scroll_h), float(m_scroll_v));
-            Rect2 vbar = vertical_bar_rect(), hbar = horizontal_bar_rect();
-            if (vbar.has_point(event.position)) {
-                auto g = axis_v().grabber(m_scroll_v, vbar.size.y);
-                float y = event.position.y - vbar.position.y;
-                if (y < g.start || y >= g.start + g.length) // a click beside the grabber centres it there
-                    set_scroll_vertical(int(std::lround(axis_v().offset_for_grabber(y - g.length * 0.5f, vbar.size.y))));
-                m_grab_offset = y - axis_v().grabber(m_scroll_v, vbar.size.y).start;
-                m_drag = Drag::VerticalBar;
-            } else if (hbar.has_point(event.position)) {
-                auto g = axis_h().grabber(m_scroll_h, hbar.size.x);
-                float x = event.position.x - hbar.position.x;
-                if (x < g.start || x >= g.start + g.length)
-                    set_scroll_horizontal(int(std::lround(axis_h().offset_for_grabber(x - g.length * 0.5f, hbar.size.x))));
-                m_grab_offset = x - axis_h().grabber(m_scroll_h, hbar.size.x).start;
-                m_drag = Drag::HorizontalBar;
-            } else {
-                m_drag = m_drag_to_scroll ? Drag::Pending : Drag::None;
-            }
+            m_drag = m_drag_to_scroll ? Drag::Pending : Drag::None;
             accept_event();
         } else {
             if (m_drag == Drag::Content)
@@ -218,18 +264,8 @@ void ScrollContainer::gui_input(InputEvent const& event) {
             set_scroll_vertical(int(std::lround(m_drag_scroll.y - moved.y)));
             set_scroll_horizontal(int(std::lround(m_drag_scroll.x - moved.x)));
             break;
-        case Drag::VerticalBar: {
-            Rect2 bar = vertical_bar_rect();
-            float start = event.position.y - bar.position.y - m_grab_offset;
-            set_scroll_vertical(int(std::lround(axis_v().offset_for_grabber(start, bar.size.y))));
-            break;
-        }
-        case Drag::HorizontalBar: {
-            Rect2 bar = horizontal_bar_rect();
-            float start = event.position.x - bar.position.x - m_grab_offset;
-            set_scroll_horizontal(int(std::lround(axis_h().offset_for_grabber(start, bar.size.x))));
-            break;
-        }
+        case Drag::VerticalBar:
+        case Drag::HorizontalBar:
         case Drag::None: break;
         }
         accept_event();

@@ -79,6 +79,7 @@ protected:
     void sort_children() override;
     void enter_tree() override;
     void exit_tree() override;
+    void input(InputEvent const& event) override;
 
 private:
     enum class Drag { None, Pending, Content, VerticalBar, HorizontalBar };
@@ -88,6 +89,8 @@ private:
     ScrollAxis axis_h() const { return { m_content_size.x, m_viewport.x }; }
     void place_content();
     bool scroll_by(Vec2 delta);
+    bool begin_bar_drag(Vec2 local);
+    void drag_bar(Vec2 local);
     void focus_moved(Control* focused);
 
     int m_scroll_v { 0 };

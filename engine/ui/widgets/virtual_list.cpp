@@ -1,5 +1,6 @@
 #include "engine/ui/widgets/virtual_list.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -19,6 +20,10 @@ void VirtualList::set_rows(List rows) {
     m_window.unbind_all();
     m_scroll = std::clamp(m_scroll, 0, max_scroll());
     refresh();
+}
+
+int VirtualList::built_row_count() const {
+    return int(std::count_if(m_slots.begin(), m_slots.end(), [](auto const& slot) { return slot.get() != nullptr; }));
 }
 
 void VirtualList::set_fixed_row_height(float height) {

@@ -38,7 +38,7 @@ public:
     List const& rows() const { return m_rows; }
     int row_count() const { return int(m_rows.size()); }
     // How many row controls exist (the visible part, not the whole list).
-    int built_row_count() const { return m_window.slot_count(); }
+    int built_row_count() const;
     float fixed_row_height() const { return m_row_height; }
     void set_fixed_row_height(float height);
     // The row control that shows a row, or null when it is not built.
