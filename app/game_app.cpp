@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/script_runner.h"
+#include "app/window_display_control.h"
 #include "engine/audio/audio_server.h"
 #include "engine/core/class_registry.h"
 #include "engine/core/log.h"
@@ -20,6 +21,8 @@
 #include "engine/ui/widgets/register_widgets.h"
 #define XINGYE_HAS_WIDGETS 1
 #endif
+#include "game/game_setup.h"
+#include "game/save/frame_source.h"
 #include "narrova/register_narrova.h"
 #include "narrova/runner.h"
 
@@ -66,6 +69,7 @@ int run_game(CommandLine const& options) {
     register_widget_classes();
 #endif
     narrova::register_narrova_classes();
+    game::register_game_classes();
 
     WindowOptions window_options;
     window_options.title = "星夜絮语";
@@ -87,7 +91,14 @@ int run_game(CommandLine const& options) {
     UiRenderer renderer(window->device());
     tree.set_renderer(&renderer);
 
+    FrameLimiter limiter(options.fixed_step ? 0 : 60);
+    WindowDisplayControl display(*window, limiter, options.fixed_step);
     auto* story = tree.add_service(std::make_unique<narrova::Runner>());
+    game::GameHost host;
+    host.display = &display;
+    host.frames = std::make_unique<game::CallbackFrameSource>([&renderer] { renderer.request_capture(); },
+                                                              [&renderer] { return renderer.last_frame(); });
+    game::create_game_services(tree, std::move(host));
 
     ScriptRunner* runner = nullptr;
     if (script) {
@@ -115,7 +126,6 @@ int run_game(CommandLine const& options) {
     window->show();
 
     PlatformEvents events(tree, *window);
-    FrameLimiter limiter(options.fixed_step ? 0 : 60);
     auto last = std::chrono::steady_clock::now();
     while (true) {
         if (!events.poll())

@@ -311,7 +311,8 @@ Task<bool> ScriptRunner::call_operation(Line const& line, bool wait) {
         start(op->run(std::move(args)));
         co_return true;
     }
-    Value result = co_await op->run(std::move(args));
+    auto running = op->run(std::move(args));
+    Value result = co_await std::move(running);
     log::info("script: " + line.words[1] + " -> " + result.to_display());
     co_return true;
 }

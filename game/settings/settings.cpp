@@ -467,7 +467,8 @@ engine::Task<void> Settings::handle_close_request() {
     };
     m_quitting = true;
     QuittingFlag const flag { this };
-    bool const yes = co_await m_confirm(std::string(QUIT_QUESTION));
+    auto question = m_confirm(std::string(QUIT_QUESTION));
+    bool const yes = co_await std::move(question);
     m_quitting = false;
     if (yes)
         if (engine::SceneTree* t = tree())
