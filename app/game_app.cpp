@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "app/diagnostics.h"
 #include "app/script_runner.h"
 #include "app/window_display_control.h"
 #include "engine/audio/audio_server.h"
@@ -99,6 +100,7 @@ int run_game(CommandLine const& options) {
     host.frames = std::make_unique<game::CallbackFrameSource>([&renderer] { renderer.request_capture(); },
                                                               [&renderer] { return renderer.last_frame(); });
     game::create_game_services(tree, std::move(host));
+    tree.add_service(std::make_unique<Diagnostics>(*window, display));
 
     ScriptRunner* runner = nullptr;
     if (script) {

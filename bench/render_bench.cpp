@@ -1,11 +1,20 @@
 // A dialogue screen drawn by the software renderer at 1920x1080: full-screen
 // opaque background, three 720 px tall sprites, a translucent text box and
-// ten buttons.
+// ten buttons; first as bare drawing calls, then as the controls a screen is
+// made of, with 80 CJK characters of text and the buttons' captions
+// (target: median under 8 ms).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
+#include "engine/core/scene_tree.h"
 #include "engine/render/render_device.h"
+#include "engine/render/texture.h"
+#include "engine/ui/button.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/rich_text_label.h"
+#include "engine/ui/texture_rect.h"
+#include "engine/ui/ui_renderer.h"
 
 namespace {
 
@@ -81,6 +90,41 @@ void BM_DialogueFrameScaledOutput(benchmark::State& state) {
         screen.draw(*device);
 }
 BENCHMARK(BM_DialogueFrameScaledOutput)->Unit(benchmark::kMillisecond);
+
+// The same screen built from controls and drawn through the UI renderer, as
+// the game draws it: every frame is forced, nothing is skipped as unchanged.
+void BM_DialogueScreenControls(benchmark::State& state) {
+    auto device = RenderDevice::create_headless(1920, 1080);
+    UiRenderer renderer(*device);
+    SceneTree tree;
+    tree.set_renderer(&renderer);
+    Node* root = tree.root();
+    auto* background = root->add_new_child<TextureRect>();
+    background->set_texture(std::make_shared<Texture>(background_image()));
+    background->set_rect(Rect2(0, 0, 1920, 1080));
+    for (int i = 0; i < 3; ++i) {
+        auto* sprite = root->add_new_child<TextureRect>();
+        sprite->set_texture(std::make_shared<Texture>(sprite_image(420, 720, uint8_t(250 - 100 * i))));
+        sprite->set_rect(Rect2(250.0f + i * 520, 360, 420, 720));
+    }
+    auto* box = root->add_new_child<Panel>();
+    box->set_rect(Rect2(110, 760, 1700, 290));
+    auto* text = box->add_new_child<RichTextLabel>();
+    text->set_rect(Rect2(40, 30, 1620, 200));
+    text->set_text("夜色渐深，街灯一盏盏亮起，晚风里带着一点初夏的凉意。我抱着书包，在天文社门口停下了脚步。"
+                   "[color=#ffd76a]你也是来看星夜的吗？[/color]今晚的天空，据说很少见。她笑着回头，等我回答。");
+    char const* captions[10] = { "自动", "快进", "历史", "快存", "快读", "存档", "读档", "设置", "隐藏", "标题" };
+    for (int i = 0; i < 10; ++i) {
+        auto* button = root->add_new_child<Button>("Button", captions[i]);
+        button->set_rect(Rect2(120.0f + i * 170, 1000, 150, 40));
+    }
+    tree.step(1.0 / 60); // set-up, uploads and the glyphs of the first frame
+    for (auto _ : state) {
+        tree.request_draw();
+        tree.step(1.0 / 60);
+    }
+}
+BENCHMARK(BM_DialogueScreenControls)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_ReadPixels(benchmark::State& state) {
     auto device = RenderDevice::create_headless(1920, 1080);

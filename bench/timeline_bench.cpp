@@ -3,6 +3,7 @@
 // with a 2,000-entry history takes under 5 ms.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -75,29 +76,55 @@ void BM_Parse50Timelines(benchmark::State& state) {
 }
 BENCHMARK(BM_Parse50Timelines)->Unit(benchmark::kMillisecond);
 
-void BM_FullStateRoundTrip2000History(benchmark::State& state) {
-    auto characters = make_characters();
-    narrova::TimelineLibrary library("/nonexistent-bench-folder", &characters);
-    library.add_source("bench", make_timeline(1));
-    narrova::Interpreter runner(library);
-    runner.variables().set("player", "阿星");
-    runner.start("bench");
-    for (int i = 0; i < 2000; ++i) {
-        if (i % 10 == 9)
-            runner.history().add_choice("跟上去", engine::List { "跟上去", "留在原地#disabled" });
-        else
-            runner.history().add_text("第" + std::to_string(i) + "句，今晚的星空格外明亮，阿星。", i % 2 ? "苏墨遥" : "",
-                engine::Color(0.5f, 0.7f, 1.0f));
+// A runner whose state holds a 2,000-entry history, as after a long read.
+struct LongStory {
+    narrova::CharacterBook characters = make_characters();
+    narrova::TimelineLibrary library { "/nonexistent-bench-folder", &characters };
+    narrova::Interpreter runner { library };
+
+    LongStory() {
+        library.add_source("bench", make_timeline(1));
+        runner.variables().set("player", "阿星");
+        runner.start("bench");
+        for (int i = 0; i < 2000; ++i) {
+            if (i % 10 == 9)
+                runner.history().add_choice("跟上去", engine::List { "跟上去", "留在原地#disabled" });
+            else
+                runner.history().add_text("第" + std::to_string(i) + "句，今晚的星空格外明亮，阿星。", i % 2 ? "苏墨遥" : "",
+                    engine::Color(0.5f, 0.7f, 1.0f));
+        }
+        for (int i = 0; i < 20; ++i)
+            runner.variables().set("好感.角色" + std::to_string(i), i);
     }
-    for (int i = 0; i < 20; ++i)
-        runner.variables().set("好感.角色" + std::to_string(i), i);
+};
+
+void BM_FullStateRoundTrip2000History(benchmark::State& state) {
+    LongStory story;
     for (auto _ : state) {
-        auto json = engine::dump_json(runner.get_full_state());
+        auto json = engine::dump_json(story.runner.get_full_state());
         auto parsed = engine::parse_json(json);
-        if (!parsed || !runner.load_full_state(parsed->as_dict()))
+        if (!parsed || !story.runner.load_full_state(parsed->as_dict()))
             state.SkipWithError("the state did not load");
     }
 }
 BENCHMARK(BM_FullStateRoundTrip2000History)->Unit(benchmark::kMillisecond);
+
+// The four steps of the round trip on their own, to see where the time goes.
+void BM_StateStep(benchmark::State& state) {
+    LongStory story;
+    auto const full = story.runner.get_full_state();
+    auto const json = engine::dump_json(full);
+    auto const parsed = engine::parse_json(json)->as_dict();
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case 0: benchmark::DoNotOptimize(story.runner.get_full_state()); break;
+        case 1: benchmark::DoNotOptimize(engine::dump_json(full)); break;
+        case 2: benchmark::DoNotOptimize(engine::parse_json(json)); break;
+        default: story.runner.load_full_state(parsed); break;
+        }
+    }
+    state.SetLabel(std::array { "get_full_state", "dump_json", "parse_json", "load_full_state" }[size_t(std::min<int64_t>(state.range(0), 3))]);
+}
+BENCHMARK(BM_StateStep)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 } // namespace

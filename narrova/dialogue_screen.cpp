@@ -1,17 +1,36 @@
 #include "narrova/dialogue_screen.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/audio/audio_stream.h"
 #include "engine/core/log.h"
 #include "engine/io/screen_loader.h"
 #include "narrova/runner.h"
 #include "narrova/screen/background_layer.h"
 #include "narrova/screen/choice_layer.h"
+#include "narrova/screen/layout_layer.h"
+#include "narrova/screen/name_label.h"
 #include "narrova/screen/portrait_layer.h"
-#include "narrova/screen/text_box_layer.h"
 
 namespace narrova {
 
 using namespace engine;
+
+namespace {
+
+// The limits the timeline language allows, also for settings from a save.
+constexpr double MIN_VOLUME_DB = -80;
+constexpr double MAX_VOLUME_DB = 24;
+constexpr double MAX_FADE_SECONDS = 3600;
+constexpr double END_FADE_SECONDS = 0.5;
+
+double clamped(Value const& value, double fallback, double low, double high) {
+    double v = value.as_real(fallback);
+    return std::isfinite(v) ? std::clamp(v, low, high) : fallback;
+}
+
+} // namespace
 
 std::unique_ptr<DialogueScreen> DialogueScreen::create(std::string const& style, Runner& runner) {
     auto node = screen_loader::load(style);
@@ -30,15 +49,11 @@ std::unique_ptr<DialogueScreen> DialogueScreen::create(std::string const& style,
     return owned;
 }
 
-void DialogueScreen::preload(std::string const& style) {
-    // Building once fills the screen-file cache and the texture cache.
-    if (auto built = screen_loader::load(style))
-        built.reset();
-}
-
 DialogueScreen::DialogueScreen() : Control("DialogueScreen") {
     set_anchors_preset(LayoutPreset::FullRect);
 }
+
+DialogueScreen::~DialogueScreen() = default;
 
 void DialogueScreen::gui_input(InputEvent const& event) {
     if (event.is_mouse_button() && event.pressed && event.button == MouseButton::Left && m_runner) {
@@ -46,8 +61,6 @@ void DialogueScreen::gui_input(InputEvent const& event) {
         accept_event();
     }
 }
-
-DialogueScreen::~DialogueScreen() = default;
 
 void DialogueScreen::set_global_settings_value(Value settings) {
     m_global_settings = settings.as_dict();
@@ -91,25 +104,55 @@ T* DialogueScreen::find_layer() const {
     return nullptr;
 }
 
-TextBoxLayer* DialogueScreen::text_box() const { return find_layer<TextBoxLayer>(); }
+Node* DialogueScreen::find_in_layers(std::string_view unique_name) const {
+    // The style's own unique names first; a layer instanced from a screen
+    // file of its own keeps its unique names inside it.
+    if (Node* found = find_unique(unique_name))
+        return found;
+    for (Node* child : children())
+        if (child->is_screen_root())
+            if (Node* found = child->find_unique(unique_name))
+                return found;
+    return nullptr;
+}
+
+RichTextLabel* DialogueScreen::dialog_text() const { return dynamic_cast<RichTextLabel*>(find_in_layers("DialogText")); }
+
+Label* DialogueScreen::name_label() const { return dynamic_cast<Label*>(find_in_layers("NameLabel")); }
 
 void DialogueScreen::timeline_started(std::string const&) { }
 
 void DialogueScreen::timeline_ended(bool with_effects) {
-    for (auto& [name, playback] : m_channels)
-        if (with_effects)
-            playback->fade_out(0.5);
+    for (auto& [name, playback] : m_channels) {
+        if (with_effects && playback->is_playing() && m_runner) {
+            playback->fade_out(END_FADE_SECONDS);
+            m_runner->keep_until_faded(std::move(playback));
+        } else {
+            playback->stop();
+        }
+    }
+    m_channels.clear();
     queue_free();
 }
 
 void DialogueScreen::show_text(ShownText const& text, int revealed) {
-    if (auto* box = text_box())
-        box->show_text(text, revealed);
+    if (auto* name = name_label()) {
+        if (auto* speaker = dynamic_cast<NameLabel*>(name)) {
+            speaker->show_speaker(text.speaker_name, text.speaker_color, text.has_speaker_color);
+        } else {
+            name->set_text(text.speaker_name);
+            name->set_visible(!text.speaker_name.empty());
+        }
+    }
+    if (auto* label = dialog_text()) {
+        label->set_text(text.text);
+        label->set_visible_characters(revealed);
+    }
 }
 
 void DialogueScreen::set_revealed_characters(int revealed) {
-    if (auto* box = text_box())
-        box->set_revealed_characters(revealed);
+    if (auto* label = dialog_text())
+        label->set_visible_characters(revealed);
 }
 
 void DialogueScreen::show_choices(std::vector<ShownChoice> const& choices) {
@@ -156,9 +199,9 @@ void DialogueScreen::play_audio(std::string const& channel, std::string const& p
     playback->stop();
     playback->set_stream(AudioStream::from_resource(path));
     playback->set_bus(settings.get("audio_bus").as_text("Master"));
-    playback->set_volume_db(float(settings.get("volume").as_real(0.0)));
+    playback->set_volume_db(float(clamped(settings.get("volume"), 0.0, MIN_VOLUME_DB, MAX_VOLUME_DB)));
     playback->set_looping(settings.get("loop").as_bool(false));
-    playback->play(0.0, settings.get("fade").as_real(0.0));
+    playback->play(0.0, clamped(settings.get("fade"), 0.0, 0.0, MAX_FADE_SECONDS));
 }
 
 void DialogueScreen::stop_audio(std::string const& channel, double fade) {
@@ -174,6 +217,11 @@ void DialogueScreen::stop_audio(std::string const& channel, double fade) {
 bool DialogueScreen::is_channel_playing(std::string const& channel) const {
     auto it = m_channels.find(channel);
     return it != m_channels.end() && it->second->is_playing();
+}
+
+bool DialogueScreen::is_voice_playing() const {
+    return std::any_of(m_channels.begin(), m_channels.end(),
+        [](auto const& item) { return item.second->bus() == "Voice" && item.second->is_playing(); });
 }
 
 void DialogueScreen::restore_from(Interpreter const& interpreter) {

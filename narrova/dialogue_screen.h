@@ -1,7 +1,11 @@
 // The dialogue screen: built from a dialogue style — a screen file whose
 // root is a DialogueScreen and whose children are layout layers (background,
-// portraits, text box, choices, ...). It shows what the runner's interpreter
-// asks for and plays the story's audio channels.
+// portraits, text box, choices, glossary note, ...). It shows what the
+// runner's interpreter asks for and plays the story's audio channels.
+//
+// The line goes into the unique children `DialogText` (a rich-text label)
+// and `NameLabel` of whichever layer holds them: the default text box layer
+// or the game's own.
 #pragma once
 
 #include <map>
@@ -12,6 +16,8 @@
 #include "engine/audio/audio_playback.h"
 #include "engine/core/scene_tree.h"
 #include "engine/ui/control.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rich_text_label.h"
 #include "narrova/runtime/interpreter.h"
 #include "narrova/runtime/runner_host.h"
 
@@ -22,18 +28,18 @@ class ChoiceLayer;
 class LayoutLayer;
 class PortraitLayer;
 class Runner;
-class TextBoxLayer;
 
 class DialogueScreen : public engine::Control {
 public:
     // Builds the screen from a style file; null (logged) when it cannot be read.
     static std::unique_ptr<DialogueScreen> create(std::string const& style, Runner& runner);
-    // Reads the style's screen files ahead of use, so the first line shows without a stall.
-    static void preload(std::string const& style);
 
     DialogueScreen();
     ~DialogueScreen() override;
     std::string_view class_name() const override { return "DialogueScreen"; }
+
+    Runner* runner() const { return m_runner; }
+    void set_runner(Runner* runner) { m_runner = runner; }
 
     // ---- The style's global settings: "font_size", "font", "font_color", "bg_color"
     engine::Dict const& global_settings() const { return m_global_settings; }
@@ -45,6 +51,7 @@ public:
 
     // ---- What the runner shows
     void timeline_started(std::string const& path);
+    // Hands fading channels to the runner (they outlive the screen) and frees the screen.
     void timeline_ended(bool with_effects);
     // revealed: letters shown so far, -1 for all.
     void show_text(ShownText const& text, int revealed);
@@ -63,8 +70,12 @@ public:
     std::string background() const;
     std::vector<std::string> portrait_characters() const;
     bool is_channel_playing(std::string const& channel) const;
+    // Whether a channel on the "Voice" bus is playing (auto-advance may wait for it).
+    bool is_voice_playing() const;
     std::vector<LayoutLayer*> layers() const;
-    TextBoxLayer* text_box() const;
+    // The unique `DialogText` and `NameLabel` of the style or of one of its layers.
+    engine::RichTextLabel* dialog_text() const;
+    engine::Label* name_label() const;
 
     void gui_input(engine::InputEvent const& event) override;
 
@@ -74,6 +85,7 @@ protected:
 private:
     template<typename T>
     T* find_layer() const;
+    engine::Node* find_in_layers(std::string_view unique_name) const;
 
     engine::Dict m_global_settings;
     Runner* m_runner { nullptr };

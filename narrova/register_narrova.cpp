@@ -4,6 +4,8 @@
 #include "narrova/dialogue_screen.h"
 #include "narrova/screen/background_layer.h"
 #include "narrova/screen/choice_layer.h"
+#include "narrova/screen/glossary_layer.h"
+#include "narrova/screen/name_label.h"
 #include "narrova/screen/portrait_layer.h"
 #include "narrova/screen/text_box_layer.h"
 
@@ -22,6 +24,10 @@ void register_narrova_classes() {
         .property("use_character_color", &TextBoxLayer::use_character_color, &TextBoxLayer::set_use_character_color, "Name Label").default_value(true)
         .property("hide_name_when_empty", &TextBoxLayer::hide_name_when_empty, &TextBoxLayer::set_hide_name_when_empty, "Name Label").default_value(true);
     r.add<ChoiceLayer>("ChoiceLayer", "LayoutLayer");
+    r.add<GlossaryLayer>("GlossaryLayer", "LayoutLayer");
+    r.add<NameLabel>("NameLabel", "Label")
+        .property("use_character_color", &NameLabel::use_character_color, &NameLabel::set_use_character_color, "Name Label").default_value(true)
+        .property("hide_when_empty", &NameLabel::hide_when_empty, &NameLabel::set_hide_when_empty, "Name Label").default_value(true);
 }
 
 } // namespace narrova

@@ -2,6 +2,9 @@
 
 #include <SDL_keycode.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "engine/core/operations.h"
 #include "engine/core/project_settings.h"
@@ -27,6 +30,8 @@ public:
         m_runner.m_revealed = -1;
         if (auto* screen = m_runner.dialogue_screen())
             screen->timeline_ended(with_effects);
+        m_runner.m_screen.reset();
+        m_runner.save_read_record();
         m_runner.timeline_ended.emit();
     }
     void show_text(ShownText const& text) override {
@@ -94,6 +99,7 @@ Runner::Runner()
     set_process_mode(ProcessMode::Always);
     m_auto_advance.on_toggled = [this](bool on) { auto_advance_toggled.emit(on); };
     m_auto_skip.on_toggled = [this](bool on) { auto_skip_toggled.emit(on); };
+    serve_timeline_operations();
 }
 
 Runner::~Runner() = default;
@@ -111,16 +117,36 @@ void Runner::ready() {
     m_read.load();
     m_interpreter->set_read_tracker(&m_read);
     register_operations();
+    if (auto* t = tree())
+        t->screen_changed.connect(this, [this](Node*) { follow_screen_change(); });
 }
 
-void Runner::exit_tree() {
+void Runner::follow_screen_change() {
+    if (!m_interpreter->is_running())
+        return;
+    if (auto* screen = m_screen.get(); screen && !screen->is_queued_for_deletion())
+        return;
+    auto* screen = ensure_screen();
+    if (!screen)
+        return;
+    screen->restore_from(*m_interpreter);
+    auto const status = m_interpreter->status();
+    if (!m_interpreter->shown_text().text.empty() || status == Interpreter::Status::ShowingText)
+        screen->show_text(m_interpreter->shown_text(), m_revealed);
+    if (status == Interpreter::Status::AwaitingChoice)
+        screen->show_choices(m_interpreter->shown_choices());
+}
+
+void Runner::exit_tree() { save_read_record(); }
+
+void Runner::save_read_record() {
+    m_read_unsaved_for = 0;
     if (m_read.is_dirty())
         m_read.save();
 }
 
 bool Runner::start(std::string const& name, std::string const& label) {
     m_auto_skip.set_enabled(false);
-    bridge_timeline_operations();
     return m_interpreter->start(name, label);
 }
 
@@ -150,21 +176,28 @@ void Runner::finish_reveal() {
     text_revealed.emit();
 }
 
-void Runner::block_input(double seconds) { m_block_input_remaining = std::max(m_block_input_remaining, seconds); }
+void Runner::block_input(double seconds) {
+    if (std::isfinite(seconds))
+        m_block_input_remaining = std::max(m_block_input_remaining, seconds);
+}
 
 Dict Runner::get_full_state() const { return m_interpreter->get_full_state(); }
 
 bool Runner::load_full_state(Dict const& state) {
-    bridge_timeline_operations();
-    return m_interpreter->load_full_state(state);
+    if (!m_interpreter->load_full_state(state))
+        return false;
+    m_auto_skip.set_enabled(false);
+    return true;
 }
 
-void Runner::bridge_timeline_operations() {
-    for (auto const& name : Operations::instance().names()) {
+void Runner::serve_timeline_operations() {
+    // Looked up at each call, so a service registered (or gone) after the
+    // story began is seen as it is now.
+    m_interpreter->set_operation_lookup([this](std::string const& name) -> Operation {
         auto const* op = Operations::instance().find(name);
-        if (!op || !op->callable_from_timeline || m_interpreter->has_operation(name))
-            continue;
-        m_interpreter->register_operation(name, [this, name](List const& arguments) {
+        if (!op || !op->callable_from_timeline)
+            return nullptr;
+        return [this, name](List const& arguments) {
             auto const* current = Operations::instance().find(name);
             if (!current)
                 return CallOutcome::Done;
@@ -184,23 +217,34 @@ void Runner::bridge_timeline_operations() {
                 return CallOutcome::Done;
             *phase = Waiting;
             return CallOutcome::Suspended;
-        });
-    }
+        };
+    });
 }
 
 void Runner::register_operations() {
     auto& ops = Operations::instance();
-    ops.add_sync("Narrova.start", [this](List const& a) { return Value(start(a.empty() ? std::string() : a[0].as_text(), a.size() > 1 ? a[1].as_text() : std::string())); });
+    auto text_at = [](List const& a, size_t i) { return i < a.size() ? a[i].as_text() : std::string(); };
+    auto flag_at = [](List const& a, size_t i) { return i < a.size() && a[i].truthy(); };
+    ops.add_sync("Narrova.start", [this, text_at](List const& a) { return Value(start(text_at(a, 0), text_at(a, 1))); });
     ops.add_sync("Narrova.next_event", [this](List const&) { next_event(); return Value(); });
+    ops.add_sync("Narrova.advance_by_player", [this](List const&) { advance_by_player(); return Value(); });
     ops.add_sync("Narrova.choose", [this](List const& a) { return Value(choose(a.empty() ? -1 : int(a[0].as_int(-1)))); });
-    ops.add_sync("Narrova.end_timeline", [this](List const& a) { end_timeline(!a.empty() && a[0].as_bool()); return Value(); });
-    ops.add_sync("Narrova.set_paused", [this](List const& a) { set_paused(!a.empty() && a[0].as_bool()); return Value(); });
+    ops.add_sync("Narrova.end_timeline", [this, flag_at](List const& a) { end_timeline(flag_at(a, 0)); return Value(); });
     ops.add_sync("Narrova.current_timeline", [this](List const&) { return Value(current_timeline()); });
-    ops.add_sync("Narrova.set_variable", [this](List const& a) {
-        if (a.size() < 2)
-            return Value(false);
-        variables().set(a[0].as_text(), a[1]);
-        return Value(true);
+    ops.add_sync("Narrova.current_event_idx", [this](List const&) { return Value(current_event_index()); });
+    ops.add_sync("Narrova.is_paused", [this](List const&) { return Value(is_paused()); });
+    ops.add_sync("Narrova.set_paused", [this, flag_at](List const& a) { set_paused(flag_at(a, 0)); return Value(); });
+    ops.add_sync("Narrova.set_input_consumed", [this, flag_at](List const& a) { set_input_consumed(flag_at(a, 0)); return Value(); });
+    ops.add_sync("Narrova.block_input", [this](List const& a) { block_input(a.empty() ? 0.0 : a[0].as_real()); return Value(); });
+    ops.add_sync("Narrova.set_auto_advance", [this, flag_at](List const& a) { m_auto_advance.set_enabled(flag_at(a, 0)); return Value(); });
+    ops.add_sync("Narrova.set_auto_skip", [this, flag_at](List const& a) { m_auto_skip.set_enabled(flag_at(a, 0)); return Value(); });
+    ops.add_sync("Narrova.open_history", [this](List const&) { request_history_open(); return Value(); });
+    ops.add_sync("Narrova.close_history", [this](List const&) { request_history_close(); return Value(); });
+    ops.add_sync("Narrova.set_glossary_enabled", [this, flag_at](List const& a) { m_glossary.set_enabled(flag_at(a, 0)); return Value(); });
+    ops.add_sync("Narrova.preload_styles", [this](List const&) { preload_styles(); return Value(); });
+    ops.add_sync("Narrova.get_variable", [this, text_at](List const& a) { return variables().get(text_at(a, 0)); });
+    ops.add_sync("Narrova.set_variable", [this, text_at](List const& a) {
+        return Value(a.size() >= 2 && variables().set(text_at(a, 0), a[1]));
     });
     // The full state through JSON and back, as a save file would carry it.
     ops.add_sync("Narrova.remember_state", [this](List const&) {
@@ -213,26 +257,62 @@ void Runner::register_operations() {
     });
 }
 
-void Runner::preload_styles() { DialogueScreen::preload(m_style); }
+void Runner::set_style(std::string style) {
+    if (style == m_style)
+        return;
+    m_style = std::move(style);
+    m_preloaded.reset();
+}
+
+void Runner::preload_styles() {
+    if (m_preloaded)
+        return;
+    // Building reads the screen file into the loader's cache and every image
+    // it names into the texture cache.
+    m_preloaded = DialogueScreen::create(m_style, *this);
+}
 
 DialogueScreen* Runner::dialogue_screen() const { return m_screen.get(); }
 
 DialogueScreen* Runner::ensure_screen() {
-    if (auto* screen = m_screen.get())
+    // A screen queued for freeing (its story just ended) is no place for a new one.
+    if (auto* screen = m_screen.get(); screen && !screen->is_queued_for_deletion())
         return screen;
+    m_screen.reset();
     auto* t = tree();
     if (!t)
         return nullptr;
-    auto screen = DialogueScreen::create(m_style, *this);
+    auto screen = m_preloaded ? std::move(m_preloaded) : DialogueScreen::create(m_style, *this);
     if (!screen)
         return nullptr;
     Node* parent = t->current_screen() ? t->current_screen() : t->root();
+    if (parent->is_queued_for_deletion())
+        parent = t->root();
     m_screen = static_cast<DialogueScreen*>(parent->add_child(std::move(screen)));
     return m_screen.get();
 }
 
+bool Runner::is_voice_playing() const {
+    auto* screen = dialogue_screen();
+    return screen && screen->is_voice_playing();
+}
+
+void Runner::keep_until_faded(std::unique_ptr<AudioPlayback> playback) {
+    if (playback && playback->is_playing())
+        m_fading.push_back(std::move(playback));
+}
+
 double Runner::letter_speed() const {
-    return ProjectSettings::instance().get_or(LETTER_SPEED_SETTING, DEFAULT_LETTER_SPEED).as_real(DEFAULT_LETTER_SPEED);
+    double speed = ProjectSettings::instance().get_or(LETTER_SPEED_SETTING, DEFAULT_LETTER_SPEED).as_real(DEFAULT_LETTER_SPEED);
+    return std::isfinite(speed) && speed > 0 ? speed : 0.0;
+}
+
+double Runner::auto_advance_progress() const {
+    if (!m_auto_advance.is_enabled() || !m_interpreter->is_running() || m_interpreter->is_paused()
+        || m_interpreter->status() != Interpreter::Status::ShowingText || is_revealing())
+        return -1;
+    double delay = m_auto_advance.delay_for(m_interpreter->text());
+    return delay > 0 ? std::clamp(m_line_shown_for / delay, 0.0, 1.0) : 1.0;
 }
 
 void Runner::advance_by_player() {
@@ -265,19 +345,53 @@ void Runner::unhandled_input(InputEvent const& event) {
         t->set_input_as_handled();
 }
 
+bool Runner::skipping_held() const {
+    return !is_input_blocked()
+        && (InputState::instance().is_key_pressed(SDLK_LCTRL) || InputState::instance().is_key_pressed(SDLK_RCTRL));
+}
+
 void Runner::process(double delta) {
     if (m_block_input_remaining > 0)
         m_block_input_remaining = std::max(0.0, m_block_input_remaining - delta);
-    if (!m_interpreter->is_running())
+    std::erase_if(m_fading, [](auto const& playback) { return !playback->is_playing(); });
+    if (m_read.is_dirty() && (m_read_unsaved_for += delta) >= READ_SAVE_INTERVAL)
+        save_read_record();
+    if (!m_interpreter->is_running() || m_interpreter->is_paused())
         return;
-    m_interpreter->update(delta);
-    if (m_interpreter->is_paused() || m_interpreter->status() != Interpreter::Status::ShowingText)
+
+    auto const status = m_interpreter->status();
+    bool const held = skipping_held();
+    if (status == Interpreter::Status::Waiting) {
+        // Skipping passes over waits too.
+        if (m_auto_skip.can_skip(EventKind::Wait, true) || (held && m_auto_skip.can_skip_held(EventKind::Wait, true)))
+            m_interpreter->update(m_interpreter->wait_remaining());
+        else
+            m_interpreter->update(delta);
         return;
+    }
+    if (status != Interpreter::Status::ShowingText)
+        return;
+
+    bool const was_read = m_interpreter->shown_text().was_read;
+    bool const skipping = (m_auto_skip.is_enabled() && m_auto_skip.check(EventKind::Text, was_read))
+        || (held && m_auto_skip.can_skip_held(EventKind::Text, was_read));
+    if (skipping) {
+        // A skipped line shows whole at once, for a moment.
+        finish_reveal();
+        m_skip_clock += delta;
+        if (m_skip_clock >= m_auto_skip.seconds_per_event()) {
+            m_skip_clock = 0;
+            next_event();
+        }
+        return;
+    }
 
     if (m_revealed >= 0) {
         double speed = letter_speed();
         m_reveal_clock += delta;
-        int total = int(count_visible_characters(m_interpreter->shown_text().text));
+        // Counted as the text display counts them, when there is one.
+        auto* label = dialogue_screen() ? dialogue_screen()->dialog_text() : nullptr;
+        int total = label ? label->character_count() : int(count_visible_characters(m_interpreter->shown_text().text));
         int shown = speed > 0 ? int(m_reveal_clock / speed) : total;
         if (shown >= total) {
             finish_reveal();
@@ -290,18 +404,10 @@ void Runner::process(double delta) {
             return;
     }
 
-    m_line_shown_for += delta;
-    bool const ctrl_held = InputState::instance().is_key_pressed(SDLK_LCTRL) || InputState::instance().is_key_pressed(SDLK_RCTRL);
-    bool const was_read = m_interpreter->shown_text().was_read;
-    if ((m_auto_skip.is_enabled() && m_auto_skip.check(EventKind::Text, was_read)) ||
-        (ctrl_held && m_auto_skip.can_skip(EventKind::Text, was_read))) {
-        m_skip_clock += delta;
-        if (m_skip_clock >= m_auto_skip.seconds_per_event()) {
-            m_skip_clock = 0;
-            next_event();
-        }
+    // A voice still playing holds the count back while the flag says to wait for it.
+    if (m_auto_advance.waits_for_voice() && is_voice_playing())
         return;
-    }
+    m_line_shown_for += delta;
     if (m_auto_advance.is_enabled() && m_auto_advance.is_due(m_line_shown_for, m_interpreter->text(), false))
         next_event();
 }

@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/audio/audio_playback.h"
 #include "engine/core/node.h"
 #include "engine/core/scene_tree.h"
 #include "engine/core/signal.h"
@@ -31,6 +33,9 @@ inline constexpr double DEFAULT_LETTER_SPEED = 0.02;
 class Runner : public engine::Node {
 public:
     static constexpr std::string_view SERVICE_NAME = "Narrova";
+    // Newly read lines are written to the user data folder at the latest this
+    // long after they were shown (and whenever a story ends or the game quits).
+    static constexpr double READ_SAVE_INTERVAL = 30;
     // The runner service of a tree, or null when the game runs without one.
     static Runner* find(engine::SceneTree const* tree);
 
@@ -40,6 +45,7 @@ public:
     std::string_view class_name() const override { return "NarrovaRunner"; }
 
     // ---- Timelines
+    // Also switches auto-skip off: a new story never starts by skipping.
     bool start(std::string const& name, std::string const& label = {});
     // The running timeline's resource path, empty when none runs.
     std::string current_timeline() const;
@@ -68,10 +74,12 @@ public:
     // A click on the dialogue screen, Enter or Space: finishes the reveal of
     // the line, or goes on to the next event.
     void advance_by_player();
-    // Set by a control that took the click, so the runner does not also advance.
+    // Set by a control that took the click, so the runner does not also
+    // advance: the next advancing input only clears it again.
     bool input_consumed() const { return m_input_consumed; }
     void set_input_consumed(bool consumed) { m_input_consumed = consumed; }
-    // The runner ignores the player's advancing input for that long.
+    // The runner ignores the player's advancing input, Ctrl held included,
+    // for that long (a longer block already running is kept).
     void block_input(double seconds);
     bool is_input_blocked() const { return m_block_input_remaining > 0; }
 
@@ -80,10 +88,16 @@ public:
     AutoSkip& auto_skip() { return m_auto_skip; }
     engine::Signal<bool> auto_advance_toggled;
     engine::Signal<bool> auto_skip_toggled;
+    // How far auto-advance's wait for the shown line has run, 0-1; -1 while
+    // it is not waiting (off, revealing, no line, paused at a choice...).
+    double auto_advance_progress() const;
 
     // ---- History and glossary
     History& history() { return m_interpreter->history(); }
     engine::List const& history_simple() const { return m_interpreter->history().entries(); }
+    bool is_history_enabled() const { return m_interpreter->history().is_enabled(); }
+    void set_history_enabled(bool enabled) { m_interpreter->history().set_enabled(enabled); }
+    // Requests only: the history screen, whoever shows it, answers them.
     void request_history_open() { history_open_requested.emit(); }
     void request_history_close() { history_close_requested.emit(); }
     engine::Signal<> history_open_requested;
@@ -94,9 +108,11 @@ public:
     VariableStore& variables() { return m_interpreter->variables(); }
     engine::Dict get_full_state() const;
     // False (logged, nothing changed) for a state naming a missing timeline or
-    // an event out of range.
+    // an event out of range. Switches auto-skip off, as starting does.
     bool load_full_state(engine::Dict const& state);
     ReadTracker& read_tracker() { return m_read; }
+    // Writes the read-text record now when it changed.
+    void save_read_record();
 
     // ---- Audio
     // Channel name → settings with "audio_bus".
@@ -105,13 +121,20 @@ public:
     engine::Dict const& audio() const { return m_interpreter->audio(); }
     // Information of a started sound: "channel", "path", "settings".
     engine::Signal<engine::Dict> audio_started;
+    // Whether a voice line is playing (auto-advance may wait for it to end).
+    bool is_voice_playing() const;
+    // A channel fading out after its screen is gone plays on here until it is silent.
+    void keep_until_faded(std::unique_ptr<engine::AudioPlayback> playback);
 
     // ---- Dialogue styles
-    // Loads the dialogue screen's style files ahead, so the first line shows without a stall.
+    // Builds the dialogue screen ahead, so the first line shows without a
+    // stall: its screen file, images and fonts are loaded now, and the built
+    // screen is the one the next story shows on.
     void preload_styles();
+    bool has_preloaded_style() const { return m_preloaded != nullptr; }
     // The style screen file the dialogue screen is built from.
     std::string const& style() const { return m_style; }
-    void set_style(std::string style) { m_style = std::move(style); }
+    void set_style(std::string style);
     DialogueScreen* dialogue_screen() const;
 
     // ---- Events
@@ -120,8 +143,8 @@ public:
     engine::Signal<> text_shown;
     engine::Signal<> text_revealed;
 
-    // Registers the runner's operations for the test driver, and makes every
-    // operation marked callable from timelines reachable from `call` events.
+    // Registers the runner's public operations ("Narrova.start", ...) for the
+    // test driver; none of them is callable from timelines.
     void register_operations();
 
     Interpreter& interpreter() { return *m_interpreter; }
@@ -140,8 +163,15 @@ private:
     friend class Host;
 
     DialogueScreen* ensure_screen();
-    void bridge_timeline_operations();
+    // A story goes on across a switch of screens (the title's Start switches
+    // and starts in one frame; a load switches under a running story): its
+    // dialogue screen, freed with the old screen, is built again on the new
+    // one and shows what the story shows now.
+    void follow_screen_change();
+    // Timelines reach the operations a service marked as callable from them.
+    void serve_timeline_operations();
     double letter_speed() const;
+    bool skipping_held() const;
 
     std::unique_ptr<Host> m_host;
     CharacterBook m_characters;
@@ -153,11 +183,14 @@ private:
     AutoSkip m_auto_skip;
     std::string m_style { "narrova/style/default" };
     engine::WeakRef<DialogueScreen> m_screen;
+    std::unique_ptr<DialogueScreen> m_preloaded;
+    std::vector<std::unique_ptr<engine::AudioPlayback>> m_fading;
     int m_revealed { -1 };
     double m_reveal_clock { 0 };
     double m_line_shown_for { 0 };
     double m_skip_clock { 0 };
     double m_block_input_remaining { 0 };
+    double m_read_unsaved_for { 0 };
     bool m_input_consumed { false };
     // A state kept by the test driver's remember_state / restore_state.
     std::string m_remembered_state;

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <numbers>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -83,21 +86,43 @@ Taps cached_taps(int source_size, int target_size) {
     return recent.back().taps;
 }
 
-// Premultiplied alpha, all four channels on the 0..255 scale. Opaque rows (every
-// screenshot) need only the conversion, which the compiler vectorises.
-void premultiply_row(uint8_t const* src, int width, f4* out) {
-    float* f = reinterpret_cast<float*>(out);
-    int n = width * 4;
-    uint8_t opaque = 255;
-    for (int i = 0; i < n; ++i)
-        f[i] = float(src[i]);
-    for (int i = 3; i < n; i += 4)
-        opaque &= src[i];
-    if (opaque == 255)
-        return;
+// Premultiplied alpha, all four channels on the 0..255 scale, written to every
+// step-th f4 of out (a slot of a row-pair buffer, or a plain row with step 1).
+// Opaque rows (every screenshot) need only the conversion: the alpha test runs
+// over whole pixels first, so the conversion loop has no branch in it. The
+// compilers turn a byte-to-float conversion of four lanes into four scalar
+// conversions, so x86 gets it spelled out (SSE2, which every x86-64 has).
+void load_row(uint8_t const* src, int width, f4* out, size_t step) {
+    uint32_t all = 0xffffffffu;
     for (int x = 0; x < width; ++x) {
-        float a = out[x][3] * (1.0f / 255.0f);
-        out[x] *= f4 { a, a, a, 1.0f };
+        uint32_t word;
+        std::memcpy(&word, src + size_t(x) * 4, 4);
+        all &= word;
+    }
+    int x = 0;
+#if defined(__SSE2__)
+    __m128i const zero = _mm_setzero_si128();
+    for (; x + 4 <= width; x += 4) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<__m128i const*>(src + size_t(x) * 4));
+        __m128i lo = _mm_unpacklo_epi8(bytes, zero), hi = _mm_unpackhi_epi8(bytes, zero);
+        out[size_t(x) * step] = f4(_mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)));
+        out[size_t(x + 1) * step] = f4(_mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)));
+        out[size_t(x + 2) * step] = f4(_mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)));
+        out[size_t(x + 3) * step] = f4(_mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero)));
+    }
+#endif
+    for (; x < width; ++x) {
+        uint8_t const* p = src + size_t(x) * 4;
+        out[size_t(x) * step] = f4 { float(p[0]), float(p[1]), float(p[2]), float(p[3]) };
+    }
+    uint8_t alpha_and;
+    std::memcpy(&alpha_and, reinterpret_cast<uint8_t const*>(&all) + 3, 1); // the A byte of every pixel, ANDed
+    if (alpha_and == 255)
+        return;
+    for (int i = 0; i < width; ++i) {
+        f4& v = out[size_t(i) * step];
+        float a = v[3] * (1.0f / 255.0f);
+        v *= f4 { a, a, a, 1.0f };
     }
 }
 
@@ -188,7 +213,6 @@ Image resample_lanczos(Image const& source, int width, int height) {
     std::vector<f8> mid_storage(mid_stride * size_t(sh) / 2 + 1);
     f4* mid = reinterpret_cast<f4*>(mid_storage.data());
     size_t const row_length = size_t(sw + hx.stride);
-    std::vector<f4> row(static_cast<size_t>(sw));
     std::vector<f8> pair01(row_length, f8 {}), pair23(row_length, f8 {});
     std::vector<f4> spare(static_cast<size_t>(width));
     for (int y = 0; y < sh; y += 4) {
@@ -198,14 +222,12 @@ Image resample_lanczos(Image const& source, int width, int height) {
             out[b] = real ? &mid[size_t(y + b) * mid_stride] : spare.data();
             if (!real)
                 continue;
-            premultiply_row(source.pixel(0, y + b), sw, row.data());
             if (sw == width) { // the kernel is the identity at scale 1
-                std::copy_n(row.data(), size_t(sw), out[b]);
+                load_row(source.pixel(0, y + b), sw, out[b], 1);
                 continue;
             }
             f4* pairs = reinterpret_cast<f4*>((b < 2 ? pair01 : pair23).data()) + (b & 1);
-            for (int x = 0; x < sw; ++x)
-                pairs[size_t(x) * 2] = row[size_t(x)];
+            load_row(source.pixel(0, y + b), sw, pairs, 2);
         }
         if (sw != width)
             filter_rows(pair01.data(), pair23.data(), hx, width, out);

@@ -28,8 +28,8 @@ namespace {
 // and an outer outline pair up point by point.
 std::vector<Vec2> rounded_outline(Rect2 const& r, std::array<float, 4> radius, int segments) {
     float limit = std::min(r.size.x, r.size.y) / 2;
-    for (auto& value : radius)
-        value = std::clamp(value, 0.0f, std::max(0.0f, limit));
+    for (auto& value : radius) // whole pixels, as fill_rounded takes them
+        value = std::round(std::clamp(value, 0.0f, std::max(0.0f, limit)));
     struct CornerSpec {
         Vec2 center;
         float start;
@@ -52,8 +52,65 @@ std::vector<Vec2> rounded_outline(Rect2 const& r, std::array<float, 4> radius, i
     return points;
 }
 
-void fill_outline(DrawContext& ctx, std::vector<Vec2> const& points, Color color) {
-    ctx.fill_polygon(points, color);
+// A rounded rectangle filled as up to five rectangles and a fan per corner.
+// One polygon fan over the whole outline would be correct too, but the
+// software renderer walks every triangle's bounding box pixel by pixel: a
+// fan of a text box covers the box many times over (7 ms for a 1700 x 290
+// box), while rectangles are plain fills and the corner fans stay r x r.
+void fill_rounded(DrawContext& ctx, Rect2 const& r, std::array<float, 4> radius, int segments, Color color) {
+    if (!r.has_area() || color.a <= 0)
+        return;
+    float limit = std::min(r.size.x, r.size.y) / 2;
+    for (auto& value : radius) // whole pixels, so that the pieces meet without seams
+        value = std::round(std::clamp(value, 0.0f, std::max(0.0f, limit)));
+    float const L = r.position.x, T = r.position.y, R = r.end().x, B = r.end().y;
+    float const tl = radius[0], tr = radius[1], br = radius[2], bl = radius[3];
+    auto fill = [&](float x0, float y0, float x1, float y1) {
+        if (x1 > x0 && y1 > y0)
+            ctx.fill_rect(Rect2(x0, y0, x1 - x0, y1 - y0), color);
+    };
+    // Middle column, full height; then two strips on each side.
+    float left = std::max(tl, bl), right = std::max(tr, br);
+    fill(L + left, T, R - right, B);
+    fill(L, T + tl, L + std::min(tl, bl), B - bl);
+    if (tl <= bl)
+        fill(L + tl, T, L + bl, B - bl);
+    else
+        fill(L + bl, T + tl, L + tl, B);
+    fill(R - std::min(tr, br), T + tr, R, B - br);
+    if (tr <= br)
+        fill(R - br, T, R - tr, B - br);
+    else
+        fill(R - tr, T + tr, R - br, B);
+
+    float const pi = std::numbers::pi_v<float>;
+    struct CornerSpec {
+        Vec2 center;
+        float start;
+        float radius;
+    };
+    CornerSpec const corners[4] = {
+        { Vec2(L + tl, T + tl), pi, tl },
+        { Vec2(R - tr, T + tr), pi * 1.5f, tr },
+        { Vec2(R - br, B - br), 0, br },
+        { Vec2(L + bl, B - bl), pi * 0.5f, bl },
+    };
+    std::vector<Vertex> vertices;
+    std::vector<int> indices;
+    for (auto const& c : corners) {
+        if (c.radius <= 0)
+            continue;
+        int centre = int(vertices.size());
+        vertices.push_back(Vertex { c.center, color, {} });
+        for (int i = 0; i <= segments; ++i) {
+            float a = c.start + (pi / 2) * float(i) / float(segments);
+            vertices.push_back(Vertex { c.center + Vec2(std::cos(a), std::sin(a)) * c.radius, color, {} });
+            if (i > 0)
+                indices.insert(indices.end(), { centre, centre + i, centre + i + 1 });
+        }
+    }
+    if (!indices.empty())
+        ctx.draw_triangles(vertices, indices);
 }
 
 void fill_ring(DrawContext& ctx, std::vector<Vec2> const& outer, std::vector<Vec2> const& inner, Color color) {
@@ -93,7 +150,7 @@ void StyleBoxFlat::draw(DrawContext& ctx, Rect2 const& rect_in) const {
             std::array<float, 4> radius = m_radius;
             for (auto& r : radius)
                 r += grow;
-            fill_outline(ctx, rounded_outline(s, radius, m_corner_detail), c);
+            fill_rounded(ctx, s, radius, std::max(1, m_corner_detail), c);
         }
     }
 
@@ -109,12 +166,12 @@ void StyleBoxFlat::draw(DrawContext& ctx, Rect2 const& rect_in) const {
         }
         return;
     }
-    auto outer_points = rounded_outline(rect, m_radius, m_corner_detail);
     if (!bordered) {
-        if (m_draw_center && m_bg_color.a > 0)
-            fill_outline(ctx, outer_points, m_bg_color);
+        if (m_draw_center)
+            fill_rounded(ctx, rect, m_radius, std::max(1, m_corner_detail), m_bg_color);
         return;
     }
+    auto outer_points = rounded_outline(rect, m_radius, m_corner_detail);
     std::array<float, 4> inner_radius {
         std::max(0.0f, m_radius[0] - std::max(m_border[0], m_border[1])),
         std::max(0.0f, m_radius[1] - std::max(m_border[2], m_border[1])),
@@ -122,8 +179,8 @@ void StyleBoxFlat::draw(DrawContext& ctx, Rect2 const& rect_in) const {
         std::max(0.0f, m_radius[3] - std::max(m_border[0], m_border[3])),
     };
     auto inner_points = rounded_outline(inner, inner_radius, m_corner_detail);
-    if (m_draw_center && m_bg_color.a > 0)
-        fill_outline(ctx, inner_points, m_bg_color);
+    if (m_draw_center)
+        fill_rounded(ctx, inner, inner_radius, std::max(1, m_corner_detail), m_bg_color);
     fill_ring(ctx, outer_points, inner_points, m_border_color);
 }
 

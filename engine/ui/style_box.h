@@ -4,6 +4,7 @@
 // keeps from the edges.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -74,7 +75,7 @@ public:
     void set_corner_radius_all(float radius) { m_radius.fill(radius); }
     // Segments per rounded corner.
     int corner_detail() const { return m_corner_detail; }
-    void set_corner_detail(int segments) { m_corner_detail = segments < 1 ? 1 : segments; }
+    void set_corner_detail(int segments) { m_corner_detail = std::clamp(segments, 1, 64); }
 
     Color shadow_color() const { return m_shadow_color; }
     void set_shadow_color(Color color) { m_shadow_color = color; }

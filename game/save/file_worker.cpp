@@ -24,6 +24,8 @@ std::future<void> FileWorker::post(std::function<void()> work) {
     return future;
 }
 
+void FileWorker::wait_idle() { post([] { }).wait(); }
+
 void FileWorker::run() {
     for (;;) {
         Item item;

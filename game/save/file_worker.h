@@ -23,6 +23,9 @@ public:
 
     // The future is ready once the work has run.
     std::future<void> post(std::function<void()> work);
+    // Blocks until everything handed in so far has run. Never call it from
+    // the work itself.
+    void wait_idle();
 
 private:
     void run();

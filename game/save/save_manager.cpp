@@ -1,16 +1,20 @@
 #include "game/save/save_manager.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <sys/stat.h>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/core/timer.h"
+#include "game/el/el_operations.h"
 #include "game/el/save_manager_extensions.h"
 #include "game/foundation/global_res.h"
 #include "game/save/file_worker.h"
 #include "game/save/runner_state_check.h"
+#include "game/settings/settings.h"
 #include "narrova/runner.h"
 
 namespace game {
@@ -77,13 +81,57 @@ void SaveManager::ready() {
     m_auto_save_timer->timeout.connect(this, [this] { engine::start(auto_save_tick(), this); });
     restart_auto_save_timer();
 
+    // The settings service is usually created right after this one.
+    follow_settings(Settings::find(tree()));
+    tree()->node_added.connect(this, [this](engine::Node* node) {
+        if (auto* settings = dynamic_cast<Settings*>(node); settings && settings == Settings::find(tree()))
+            follow_settings(settings);
+    });
+
     register_save_operations();
+    register_el_operations();
+}
+
+void SaveManager::follow_settings(Settings* settings) {
+    if (!settings || m_followed_settings.get() == settings)
+        return;
+    m_followed_settings = engine::WeakRef<Settings>(settings);
+    // A single change announces itself; a batch or a reset only says that
+    // everything was applied again.
+    settings->auto_save_interval_changed.connect(this, [this](int) { apply_interval_setting(); });
+    settings->settings_applied.connect(this, [this] { apply_interval_setting(); });
+    // A service entering the tree now reads its file only when it is set up:
+    // take its value at the end of the frame.
+    if (settings->is_ready())
+        apply_interval_setting();
+    else
+        tree()->call_deferred([self = engine::WeakRef<SaveManager>(this)] {
+            if (SaveManager* manager = self.get())
+                manager->apply_interval_setting();
+        });
+}
+
+void SaveManager::apply_interval_setting() {
+    Settings* settings = m_followed_settings.get();
+    if (!settings)
+        return;
+    // The same reading as the settings service's own: minutes, anything but
+    // a number meaning off.
+    auto const value = settings->get_setting("auto_save_interval");
+    double const minutes = value.is_number() ? value.as_real() : 0.0;
+    set_auto_save_interval(minutes * 60.0);
 }
 
 void SaveManager::set_auto_save_interval(double seconds) {
-    m_auto_save_interval = seconds > 0 ? seconds : 0.0;
+    if (!std::isfinite(seconds) || seconds < 0)
+        seconds = 0.0;
+    if (seconds == m_auto_save_interval)
+        return;
+    m_auto_save_interval = seconds;
     restart_auto_save_timer();
 }
+
+bool SaveManager::is_auto_save_running() const { return m_auto_save_timer && !m_auto_save_timer->is_stopped(); }
 
 void SaveManager::restart_auto_save_timer() {
     if (!m_auto_save_timer)
@@ -102,28 +150,72 @@ fs::path SaveManager::save_dir() { return save_files::save_dir(); }
 fs::path SaveManager::record_file(int slot_id) { return save_files::record_file(slot_id); }
 fs::path SaveManager::thumbnail_file(int slot_id) { return save_files::thumbnail_file(slot_id); }
 
-engine::Dict SaveManager::get_slot_info(int slot_id) const {
+std::optional<SaveManager::FileStamp> SaveManager::stamp_of(fs::path const& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0)
+        return std::nullopt;
+    auto ns = [](timespec const& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+    return FileStamp { uint64_t(st.st_ino), int64_t(st.st_size), ns(st.st_mtim), ns(st.st_ctim) };
+}
+
+engine::Dict const* SaveManager::cached_record(int slot_id) const {
     if (!is_valid_slot(slot_id))
-        return {};
+        return nullptr;
     auto& cached = m_records[size_t(slot_id)];
     auto const file = record_file(slot_id);
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) {
+    auto const stamp = stamp_of(file);
+    if (!stamp) {
         cached.reset();
-        return {};
+        return nullptr;
     }
-    FileStamp const stamp { uint64_t(st.st_ino), int64_t(st.st_size), int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec };
-    if (cached && cached->stamp == stamp)
-        return cached->record;
-    cached.reset();
-    auto value = save_files::read_json(file);
-    if (!value || !value->is_dict())
-        return {};
-    cached = CachedRecord { stamp, value->as_dict() };
-    return cached->record;
+    if (!cached || cached->stamp != *stamp) {
+        auto value = save_files::read_json(file);
+        cached = CachedRecord { *stamp, value && value->is_dict() ? std::move(value->dict()) : engine::Dict() };
+    }
+    return cached->record.empty() ? nullptr : &cached->record;
+}
+
+void SaveManager::read_changed_records() const {
+    struct Job {
+        int slot;
+        FileStamp stamp;
+        std::optional<engine::Value> value;
+    };
+    std::vector<Job> jobs;
+    for (int slot = 0; slot < MAX_SLOTS; ++slot) {
+        auto& cached = m_records[size_t(slot)];
+        auto const stamp = stamp_of(record_file(slot));
+        if (!stamp)
+            cached.reset();
+        else if (!cached || cached->stamp != *stamp)
+            jobs.push_back({ slot, *stamp, std::nullopt });
+    }
+    // Reading and parsing touch nothing shared (the log has its own lock).
+    size_t const threads = std::min<size_t>({ std::max(1u, std::thread::hardware_concurrency()), 8, (jobs.size() + 3) / 4 });
+    auto parse = [&jobs, threads](size_t first) {
+        for (size_t i = first; i < jobs.size(); i += threads)
+            jobs[i].value = save_files::read_json(record_file(jobs[i].slot));
+    };
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads; ++t)
+        helpers.emplace_back(parse, t);
+    if (threads > 0)
+        parse(0);
+    for (auto& helper : helpers)
+        helper.join();
+    for (auto& job : jobs) {
+        auto& value = job.value;
+        m_records[size_t(job.slot)] = CachedRecord { job.stamp, value && value->is_dict() ? std::move(value->dict()) : engine::Dict() };
+    }
+}
+
+engine::Dict SaveManager::get_slot_info(int slot_id) const {
+    auto const* record = cached_record(slot_id);
+    return record ? *record : engine::Dict();
 }
 
 std::vector<engine::Dict> SaveManager::get_all_slot_infos() const {
+    read_changed_records();
     std::vector<engine::Dict> infos;
     infos.reserve(MAX_SLOTS);
     for (int slot = 0; slot < MAX_SLOTS; ++slot)
@@ -131,7 +223,9 @@ std::vector<engine::Dict> SaveManager::get_all_slot_infos() const {
     return infos;
 }
 
-bool SaveManager::has_save(int slot_id) const { return !get_slot_info(slot_id).empty(); }
+bool SaveManager::has_save(int slot_id) const { return cached_record(slot_id) != nullptr; }
+
+void SaveManager::finish_file_work() { m_worker->wait_idle(); }
 
 // ---- Rotations
 
@@ -260,6 +354,9 @@ engine::Task<bool> SaveManager::load_game(int slot_id) {
         fail_load(slot_id, "无效槽位");
         co_return false;
     }
+    // A save still being written would otherwise load the slot's old record,
+    // and its EL step would race the EL load below.
+    finish_file_work();
     auto record = get_slot_info(slot_id);
     if (record.empty()) {
         fail_load(slot_id, "存档不存在");
@@ -302,6 +399,9 @@ engine::Task<bool> SaveManager::load_game(int slot_id) {
 // ---- Deleting
 
 bool SaveManager::delete_save(int slot_id) {
+    // A save of this slot still being written would bring it back afterwards.
+    if (is_valid_slot(slot_id))
+        finish_file_work();
     if (!has_save(slot_id))
         return false;
     std::error_code ec;

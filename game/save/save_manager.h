@@ -7,6 +7,10 @@
 // A save that fails never damages what the slot held before. The files are
 // written on a background thread; the suspended operations resume on the
 // main thread.
+//
+// The auto-save period follows the Settings service's "auto_save_interval"
+// (minutes; 0 stops the timer) when the tree has one, and is
+// GlobalRes.AUTO_SAVE_INTERVAL otherwise.
 #pragma once
 
 #include <array>
@@ -37,6 +41,7 @@ class Timer;
 namespace game {
 
 class FileWorker;
+class Settings;
 
 enum class CaptureResult { Ok, Failed };
 
@@ -85,6 +90,10 @@ public:
     // without changing the screen.
     engine::Task<bool> load_game(int slot_id);
     bool delete_save(int slot_id);
+    // Blocks until the files of every save handed to the background writer
+    // are written. Loading and deleting do this first, so that they see a
+    // save just made and never race its writer.
+    void finish_file_work();
     // True while a save_game runs.
     bool is_processing() const { return m_is_processing; }
 
@@ -103,9 +112,10 @@ public:
     int get_latest_auto_save() const;
     bool has_any_auto_save() const;
     int auto_save_index() const { return m_auto.index(); }
-    // The timer's period in seconds; 0 (or less) stops auto saving. Changing
-    // it starts a new period.
+    // The timer's period in seconds; 0 (or less) stops auto saving. A
+    // different period starts counting afresh; the same one keeps the count.
     void set_auto_save_interval(double seconds);
+    bool is_auto_save_running() const;
     double auto_save_interval() const { return m_auto_save_interval; }
 
     // ---- Quick saves (110-119)
@@ -125,12 +135,19 @@ protected:
     void ready() override;
 
 private:
+    // Tells whether a record file is still the one that was parsed: every
+    // write of ours renames a new file over it (a new inode), and an edit in
+    // place changes its times.
     struct FileStamp {
         uint64_t inode { 0 };
         int64_t size { -1 };
         int64_t mtime_ns { 0 };
+        int64_t ctime_ns { 0 };
         bool operator==(FileStamp const&) const = default;
     };
+    static std::optional<FileStamp> stamp_of(std::filesystem::path const& file);
+    // An unreadable or damaged file is kept as an empty record, so that it is
+    // read (and logged) once, not on every look at the slot.
     struct CachedRecord {
         FileStamp stamp;
         engine::Dict record;
@@ -144,11 +161,21 @@ private:
     void fail_save(int slot_id, std::string_view reason);
     void fail_load(int slot_id, std::string_view reason);
     void restart_auto_save_timer();
+    // The parsed record of a slot, from the cache while its file is unchanged;
+    // null when the slot holds no readable record.
+    engine::Dict const* cached_record(int slot_id) const;
+    // Parses every record that changed since it was last read, several at
+    // once: a slot list of long stories is megabytes of JSON.
+    void read_changed_records() const;
+    // Settings may enter the tree before or after this service.
+    void follow_settings(Settings* settings);
+    void apply_interval_setting();
 
     std::unique_ptr<FrameSource> m_frames;
     std::unique_ptr<FileWorker> m_worker;
     engine::Timer* m_auto_save_timer { nullptr };
     double m_auto_save_interval;
+    engine::WeakRef<Settings> m_followed_settings;
     SaveRotation m_auto { AUTO_SAVE_START, AUTO_SAVE_COUNT };
     SaveRotation m_quick { QUICK_SAVE_START, QUICK_SAVE_COUNT };
     // Immutable once captured, so a save's background write can read it

@@ -44,19 +44,31 @@ void add_query(std::string name, F f) {
 void register_save_operations() {
     auto& ops = engine::Operations::instance();
 
+    // Each task is made before it is awaited, and no await sits inside a
+    // conditional expression (GCC 12 destroys such temporaries twice).
     ops.add("SaveManager.save_game", [](List args) -> Task<Value> {
         auto* manager = service();
-        co_return Value(manager ? co_await manager->save_game(slot_argument(args)) : false);
+        if (!manager)
+            co_return Value(false);
+        auto task = manager->save_game(slot_argument(args));
+        bool const saved = co_await std::move(task);
+        co_return Value(saved);
     });
     ops.add("SaveManager.load_game", [](List args) -> Task<Value> {
         auto* manager = service();
-        co_return Value(manager ? co_await manager->load_game(slot_argument(args)) : false);
+        if (!manager)
+            co_return Value(false);
+        auto task = manager->load_game(slot_argument(args));
+        bool const loaded = co_await std::move(task);
+        co_return Value(loaded);
     });
     ops.add("SaveManager.capture_screenshot", [](List) -> Task<Value> {
         auto* manager = service();
         if (!manager)
             co_return Value("FAILED");
-        co_return Value(co_await manager->capture_screenshot() == CaptureResult::Ok ? "OK" : "FAILED");
+        auto task = manager->capture_screenshot();
+        CaptureResult const result = co_await std::move(task);
+        co_return Value(result == CaptureResult::Ok ? "OK" : "FAILED");
     });
 
     add_query("SaveManager.delete_save", [](SaveManager& m, List const& a) { return Value(m.delete_save(slot_argument(a))); });

@@ -11,6 +11,7 @@
 #include "engine/io/paths.h"
 #include "engine/ui/theme.h"
 #include "game/settings/setting_formulas.h"
+#include "game/shell/ui_layer.h"
 #include "narrova/runner.h"
 
 namespace game {
@@ -244,8 +245,6 @@ void Settings::apply_single(std::string const& key, Value const& value) {
         apply_resolution();
     else if (key == "fps_limit")
         apply_frame_cap(value);
-    else if (key == "auto_save_interval")
-        apply_auto_save_interval(value);
     else if (key == "skip_allow")
         apply_skip_allow(value);
     else if (key == "auto_mode_wait_voice")
@@ -263,7 +262,8 @@ void Settings::apply_single(std::string const& key, Value const& value) {
     else if (std::any_of(AUDIO_BUS_NAMES.begin(), AUDIO_BUS_NAMES.end(), [&](auto const& b) { return b.key == key; }))
         apply_audio(key, value);
     // "solid_text_box", "enable_portrait" and "text_box_alpha" are followed
-    // by the text box through setting_changed; the rest are only read.
+    // by the text box through setting_changed, and "auto_save_interval" by the
+    // save service through auto_save_interval_changed; the rest are only read.
 }
 
 void Settings::apply_display_mode(Value const& value) {
@@ -286,29 +286,28 @@ void Settings::apply_frame_cap(Value const& value) {
         m_display->set_frame_cap(std::max(*fps, 0));
 }
 
-void Settings::apply_auto_save_interval(Value const& value) {
-    if (!m_auto_save_period)
-        return;
-    double const minutes = value.is_number() ? value.as_real() : 0.0;
-    m_auto_save_period(std::max(minutes, 0.0) * 60.0);
-}
-
 void Settings::apply_skip_allow(Value const& value) {
     narrova::Runner* runner = narrova::Runner::find(tree());
     auto const policy = whole_number(value);
     if (!runner || !policy)
         return;
     auto& skip = runner->auto_skip();
+    // Holding Ctrl skips by a permission of its own in the runner, apart from
+    // the enabled flag: "禁用Ctrl跳过" must take that away too, or Ctrl would
+    // go on skipping under the policy that is named for forbidding it.
     switch (*policy) {
     case 0: // read text only in name: skipping runs on through unread text
         skip.set_stop_at_unread(false);
+        skip.set_hold_allowed(true);
         skip.set_enabled(true);
         break;
     case 1:
         skip.set_stop_at_unread(true);
+        skip.set_hold_allowed(true);
         skip.set_enabled(true);
         break;
     case 2:
+        skip.set_hold_allowed(false);
         skip.set_enabled(false);
         break;
     default:
@@ -449,9 +448,12 @@ void Settings::on_close_requested() {
 engine::Task<void> Settings::handle_close_request() {
     if (m_quitting)
         co_return;
-    if (!get_setting("confirm_quit").truthy() || !m_confirm) {
-        if (!m_confirm && get_setting("confirm_quit").truthy())
-            engine::log::warning("Settings: no confirmation dialog is wired; quitting without asking");
+    // The overlay layer asks unless a caller wired a question of its own.
+    UILayer* ui = m_confirm ? nullptr : UILayer::find(tree());
+    bool const can_ask = m_confirm || ui;
+    if (!get_setting("confirm_quit").truthy() || !can_ask) {
+        if (!can_ask && get_setting("confirm_quit").truthy())
+            engine::log::warning("Settings: no confirmation dialog to ask with; quitting without asking");
         if (engine::SceneTree* t = tree())
             t->quit();
         co_return;
@@ -467,7 +469,7 @@ engine::Task<void> Settings::handle_close_request() {
     };
     m_quitting = true;
     QuittingFlag const flag { this };
-    auto question = m_confirm(std::string(QUIT_QUESTION));
+    auto question = m_confirm ? m_confirm(std::string(QUIT_QUESTION)) : ui->confirm(std::string(QUIT_QUESTION));
     bool const yes = co_await std::move(question);
     m_quitting = false;
     if (yes)

@@ -10,12 +10,11 @@
 // does: with "confirm_quit" on it asks "确定要退出游戏吗？" first.
 //
 // Wiring, before the service enters the tree:
-//     auto settings = std::make_unique<game::Settings>(&display);
-//     settings->set_confirm([ui](std::string q) { return ui->confirm(std::move(q)); });
-//     settings->set_auto_save_period_setter([save](double s) { save->set_auto_save_period(s); });
-//     tree.add_service(std::move(settings));
+//     tree.add_service(std::make_unique<game::Settings>(&display));
 // Entering the tree loads the file, switches off the tree's automatic quit
-// and applies every setting at the end of that frame.
+// and applies every setting at the end of that frame. The quit question goes
+// through the overlay layer (UILayer.confirm) found in the tree when the
+// close button is pressed; set_confirm puts another asker in its place.
 #pragma once
 
 #include <array>
@@ -49,8 +48,6 @@ public:
 
     // Asks the player a yes/no question and resumes with the answer.
     using ConfirmFunction = std::function<engine::Task<bool>(std::string question)>;
-    // Sets the auto-save timer's period in seconds; 0 stops the timer.
-    using AutoSavePeriodFunction = std::function<void(double seconds)>;
 
     // Without a display the window settings are stored and announced only.
     explicit Settings(DisplayControl* display = nullptr);
@@ -60,10 +57,9 @@ public:
 
     // ---- Wiring (any time; each is used from its next application on)
     void set_display(DisplayControl* display) { m_display = display; }
-    // Without a confirm function a close request quits without asking.
+    // Replaces the overlay layer as the asker of the quit question. With
+    // neither, a close request quits without asking (and says so in the log).
     void set_confirm(ConfirmFunction confirm) { m_confirm = std::move(confirm); }
-    // Called with "auto_save_interval" × 60 whenever that setting is applied.
-    void set_auto_save_period_setter(AutoSavePeriodFunction setter) { m_auto_save_period = std::move(setter); }
     // Where scan_fonts looks: assets/fonts of the resources when running from
     // the source tree, else the fonts folder beside the executable, unless
     // set here.
@@ -172,7 +168,6 @@ private:
     void apply_display_mode(engine::Value const& value);
     void apply_resolution();
     void apply_frame_cap(engine::Value const& value);
-    void apply_auto_save_interval(engine::Value const& value);
     void apply_skip_allow(engine::Value const& value);
     void apply_wait_for_voice(engine::Value const& value);
     void apply_auto_mode_speed(engine::Value const& value);
@@ -191,7 +186,6 @@ private:
     bool m_quitting { false };
     DisplayControl* m_display { nullptr };
     ConfirmFunction m_confirm;
-    AutoSavePeriodFunction m_auto_save_period;
     std::optional<std::filesystem::path> m_font_directory;
     std::vector<FontRecord> m_scanned_fonts;
     // "Black" and "White" → the theme's own fonts, taken once per run.

@@ -10,9 +10,7 @@ void AutoSkip::set_enabled(bool enabled) {
         on_toggled(enabled);
 }
 
-bool AutoSkip::can_skip(EventKind kind, bool read) const {
-    if (!m_enabled)
-        return false;
+bool AutoSkip::kind_allows(EventKind kind, bool read) const {
     switch (kind) {
     case EventKind::Text: return read || !m_stop_at_unread;
     case EventKind::Choice:
@@ -21,6 +19,10 @@ bool AutoSkip::can_skip(EventKind kind, bool read) const {
     default: return true;
     }
 }
+
+bool AutoSkip::can_skip(EventKind kind, bool read) const { return m_enabled && kind_allows(kind, read); }
+
+bool AutoSkip::can_skip_held(EventKind kind, bool read) const { return m_hold_allowed && kind_allows(kind, read); }
 
 bool AutoSkip::check(EventKind kind, bool read) {
     bool skip = can_skip(kind, read);

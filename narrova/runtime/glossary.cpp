@@ -44,6 +44,28 @@ void Glossary::add(std::string term, std::string note) {
     m_terms.insert(at, { std::move(term), std::move(note) });
 }
 
+namespace {
+
+// Bytes of the UTF-8 character that starts with this byte (1 for a stray byte).
+size_t utf8_length(unsigned char lead) {
+    if (lead >= 0xF0)
+        return 4;
+    if (lead >= 0xE0)
+        return 3;
+    if (lead >= 0xC0)
+        return 2;
+    return 1;
+}
+
+int code_points(std::string_view s) {
+    int n = 0;
+    for (unsigned char c : s)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+} // namespace
+
 std::string Glossary::highlight(std::string_view text) const {
     if (!m_enabled || m_terms.empty())
         return std::string(text);
@@ -75,19 +97,37 @@ std::string Glossary::highlight(std::string_view text) const {
         if (matched)
             continue;
         // Copy one whole UTF-8 character so that a term never starts mid-character.
-        size_t len = 1;
-        auto lead = static_cast<unsigned char>(text[i]);
-        if (lead >= 0xF0)
-            len = 4;
-        else if (lead >= 0xE0)
-            len = 3;
-        else if (lead >= 0xC0)
-            len = 2;
-        len = std::min(len, text.size() - i);
+        size_t len = std::min(utf8_length(static_cast<unsigned char>(text[i])), text.size() - i);
         out.append(text.substr(i, len));
         i += len;
     }
     return out;
+}
+
+std::optional<Glossary::Hit> Glossary::term_at(std::string_view text, int index) const {
+    if (!m_enabled || m_terms.empty() || index < 0)
+        return std::nullopt;
+    int at = 0; // code point index of text[i]
+    size_t i = 0;
+    while (i < text.size() && at <= index) {
+        Term const* found = nullptr;
+        for (auto const& term : m_terms)
+            if (text.substr(i, term.text.size()) == term.text) {
+                found = &term;
+                break;
+            }
+        if (found) {
+            int const length = code_points(found->text);
+            if (index < at + length)
+                return Hit { found->text, found->note, at, at + length };
+            i += found->text.size();
+            at += length;
+            continue;
+        }
+        i += std::min(utf8_length(static_cast<unsigned char>(text[i])), text.size() - i);
+        ++at;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> Glossary::note(std::string_view term) const {

@@ -32,6 +32,18 @@ public:
     std::optional<std::string> note(std::string_view term) const;
     size_t size() const { return m_terms.size(); }
 
+    // A term as it stands in shown text: its characters [first, end), counted
+    // in code points of the text without tags, as the text display counts them.
+    struct Hit {
+        std::string term;
+        std::string note;
+        int first { 0 };
+        int end { 0 };
+    };
+    // The term covering the character at `index` of `parsed_text` (text without
+    // tags), matched the way highlight() marks terms; none while disabled.
+    std::optional<Hit> term_at(std::string_view parsed_text, int index) const;
+
 private:
     struct Term {
         std::string text;

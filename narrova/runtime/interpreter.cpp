@@ -6,6 +6,7 @@
 #include "narrova/runtime/glossary.h"
 #include "narrova/runtime/read_tracker.h"
 #include "narrova/runtime/text_interpolation.h"
+#include "narrova/timeline/parser.h"
 
 namespace narrova {
 
@@ -349,6 +350,7 @@ void Interpreter::show_text(TextEvent const& event, bool record) {
             shown.speaker_id = c->id;
             shown.speaker_name = c->display_name;
             shown.speaker_color = c->color;
+            shown.has_speaker_color = true;
         } else {
             shown.speaker_name = event.speaker;
         }
@@ -584,26 +586,42 @@ bool Interpreter::load_full_state(Dict const& state) {
         || !kind_ok("portraits", &Value::is_dict) || !kind_ok("background", &Value::is_text))
         return refuse("an entry has the wrong type");
 
+    // Texts from a save only ever name resources: a path that could leave the
+    // resources, or a portrait the character does not have, is dropped.
+    auto background = state.get("background").as_text();
+    if (!background.empty() && !is_safe_resource_path(background)) {
+        engine::log::warning("narrova: the state's background \"" + background + "\" is not a resource path; not shown");
+        background.clear();
+    }
     std::map<std::string, StagePortrait> stage;
     for (auto const& [id, info] : state.get("portraits").as_dict()) {
-        if (!info.is_dict() || !m_library.characters().find(id)) {
+        auto const* character = m_library.characters().find(id);
+        if (!info.is_dict() || !character || character->id != id) {
             engine::log::warning("narrova: the state's portrait entry '" + id + "' names no known character; not shown");
             continue;
         }
         int position = int(std::clamp<int64_t>(info["position"].as_int(1), 0, 15));
-        stage[id] = { info["portrait"].as_text(), position };
+        auto portrait = info["portrait"].as_text();
+        if (!character->has_portrait(portrait))
+            portrait = character->default_portrait;
+        stage[id] = { portrait, position };
     }
     Dict audio;
-    for (auto const& [channel, info] : state.get("audio").as_dict())
-        if (info["path"].is_text())
-            audio.set(channel, Dict { { "path", info["path"] }, { "settings_overrides", info["settings_overrides"].as_dict() } });
+    for (auto const& [channel, info] : state.get("audio").as_dict()) {
+        auto const& path = info["path"];
+        if (!path.is_text() || !is_variable_name(channel) || !is_safe_resource_path(path.as_text())) {
+            engine::log::warning("narrova: the state's audio channel '" + channel + "' is not a channel with a resource path; not played");
+            continue;
+        }
+        audio.set(channel, Dict { { "path", path }, { "settings_overrides", info["settings_overrides"].as_dict() } });
+    }
 
     clear_scene();
     m_variables.replace_all(state.get("variables").as_dict());
     m_history.replace(state.get("history_simple").as_list());
     m_stage = std::move(stage);
     m_audio = std::move(audio);
-    m_background = state.get("background").as_text();
+    m_background = std::move(background);
     m_text = state.get("text").as_text();
     m_shown.text = m_text;
     m_shown.speaker_name = state.get("speaker").as_text();

@@ -14,6 +14,9 @@ struct ShownText {
     std::string speaker_id;   // character id, or empty for narration and ad-hoc speakers
     std::string speaker_name; // display name; empty for narration
     engine::Color speaker_color;
+    // False for narration and for speakers without a definition, who take the
+    // name label's own colour.
+    bool has_speaker_color { false };
     std::string portrait;     // portrait name the line asks for, if any
     std::string text;         // variables filled in, glossary marked, BBCode kept
     bool was_read { false };  // seen in an earlier run (before this showing)

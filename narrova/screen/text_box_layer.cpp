@@ -1,6 +1,8 @@
 #include "narrova/screen/text_box_layer.h"
 
+#include "engine/ui/panel.h"
 #include "engine/ui/style_box.h"
+#include "narrova/screen/name_label.h"
 
 namespace narrova {
 
@@ -11,7 +13,25 @@ TextBoxLayer::TextBoxLayer() : LayoutLayer("TextBoxLayer") { }
 void TextBoxLayer::ready() {
     if (!dialog_text())
         build_default_box();
+    pass_switches();
     apply_overrides();
+}
+
+void TextBoxLayer::set_use_character_color(bool use) {
+    m_use_character_color = use;
+    pass_switches();
+}
+
+void TextBoxLayer::set_hide_name_when_empty(bool hide) {
+    m_hide_name_when_empty = hide;
+    pass_switches();
+}
+
+void TextBoxLayer::pass_switches() {
+    if (auto* name = dynamic_cast<NameLabel*>(name_label())) {
+        name->set_use_character_color(m_use_character_color);
+        name->set_hide_when_empty(m_hide_name_when_empty);
+    }
 }
 
 void TextBoxLayer::build_default_box() {
@@ -26,7 +46,7 @@ void TextBoxLayer::build_default_box() {
     style->set_border_color(Color(1, 1, 1, 0.18f));
     box->add_theme_style_override("panel", style);
 
-    auto* name = box->add_new_child<Label>("NameLabel");
+    auto* name = box->add_new_child<NameLabel>("NameLabel");
     name->set_unique_name(true);
     name->set_position(Vec2(48, 22));
     name->set_size(Vec2(600, 48));
@@ -40,17 +60,9 @@ void TextBoxLayer::build_default_box() {
     text->set_mouse_filter(MouseFilter::Ignore);
 }
 
-RichTextLabel* TextBoxLayer::dialog_text() const {
-    if (auto* found = dynamic_cast<RichTextLabel*>(find_unique("DialogText")))
-        return found;
-    return dynamic_cast<RichTextLabel*>(get_node("Box/DialogText"));
-}
+RichTextLabel* TextBoxLayer::dialog_text() const { return dynamic_cast<RichTextLabel*>(find_unique("DialogText")); }
 
-Label* TextBoxLayer::name_label() const {
-    if (auto* found = dynamic_cast<Label*>(find_unique("NameLabel")))
-        return found;
-    return dynamic_cast<Label*>(get_node("Box/NameLabel"));
-}
+Label* TextBoxLayer::name_label() const { return dynamic_cast<Label*>(find_unique("NameLabel")); }
 
 void TextBoxLayer::apply_overrides() {
     int const size = int(get_global_setting("font_size", int64_t(32)).as_int(32));
@@ -59,35 +71,6 @@ void TextBoxLayer::apply_overrides() {
         text->add_theme_font_size_override("normal_font_size", size);
         text->add_theme_color_override("default_color", color);
     }
-}
-
-void TextBoxLayer::show_text(ShownText const& shown, int revealed) {
-    if (auto* name = name_label()) {
-        name->set_text(shown.speaker_name);
-        if (m_use_character_color && !shown.speaker_name.empty())
-            name->set_font_color(shown.speaker_color);
-        if (m_hide_name_when_empty)
-            name->set_visible(!shown.speaker_name.empty());
-    }
-    if (auto* text = dialog_text()) {
-        text->set_text(shown.text);
-        text->set_visible_characters(revealed);
-    }
-}
-
-void TextBoxLayer::set_revealed_characters(int revealed) {
-    if (auto* text = dialog_text())
-        text->set_visible_characters(revealed);
-}
-
-void TextBoxLayer::clear() {
-    if (auto* name = name_label()) {
-        name->set_text("");
-        if (m_hide_name_when_empty)
-            name->hide();
-    }
-    if (auto* text = dialog_text())
-        text->set_text("");
 }
 
 } // namespace narrova

@@ -1,13 +1,11 @@
 // The default text box: a translucent panel along the bottom with the
 // speaker's name (`NameLabel`) above the line (`DialogText`). The game puts
-// a text box layer of its own in its style instead; both find the two
-// labels by these unique names.
+// a text box layer of its own in its style instead; the dialogue screen fills
+// whichever layer holds the two unique labels.
 #pragma once
 
 #include "engine/ui/label.h"
-#include "engine/ui/panel.h"
 #include "engine/ui/rich_text_label.h"
-#include "narrova/runtime/runner_host.h"
 #include "narrova/screen/layout_layer.h"
 
 namespace narrova {
@@ -17,17 +15,11 @@ public:
     TextBoxLayer();
     std::string_view class_name() const override { return "TextBoxLayer"; }
 
-    // Whether the name label takes the speaking character's colour.
+    // Passed on to the name label (see NameLabel).
     bool use_character_color() const { return m_use_character_color; }
-    void set_use_character_color(bool use) { m_use_character_color = use; }
-    // Whether the name label hides itself when no one speaks.
+    void set_use_character_color(bool use);
     bool hide_name_when_empty() const { return m_hide_name_when_empty; }
-    void set_hide_name_when_empty(bool hide) { m_hide_name_when_empty = hide; }
-
-    // What the runner shows; revealed letters so far (-1 for all).
-    virtual void show_text(ShownText const& text, int revealed);
-    virtual void set_revealed_characters(int revealed);
-    virtual void clear();
+    void set_hide_name_when_empty(bool hide);
 
     void apply_overrides() override;
 
@@ -40,6 +32,7 @@ protected:
 private:
     // Builds the default box when the style file gave the layer no children.
     void build_default_box();
+    void pass_switches();
 
     bool m_use_character_color { true };
     bool m_hide_name_when_empty { true };

@@ -55,7 +55,7 @@ TEST_F(SettingsTest, StartUpAppliesEverythingAtTheEndOfTheFirstFrame) {
     EXPECT_FALSE(runner->auto_skip().is_enabled());
     step();
     // Borderless by default, so the stored size leaves the window alone.
-    EXPECT_EQ(journal, (std::vector<std::string> { "mode 1", "cap 60", "auto save 900" }));
+    EXPECT_EQ(journal, (std::vector<std::string> { "mode 1", "cap 60" }));
     EXPECT_TRUE(runner->auto_skip().is_enabled());
     EXPECT_FALSE(runner->auto_skip().stops_at_unread());
     EXPECT_TRUE(runner->auto_advance().waits_for_voice());
@@ -94,21 +94,22 @@ TEST_F(SettingsTest, SkipPolicySetsTheRunnersAutoSkip) {
     auto& skip = runner->auto_skip();
     struct Row {
         Value policy;
-        bool enabled, stops_at_unread;
+        bool enabled, stops_at_unread, ctrl_may_skip;
     };
     Row const rows[] = {
-        { 1, true, true },
-        { 2, false, true }, // switched off, its stop flag left as it was
-        { 0, true, false },
-        { 2, false, false },
-        { 9, false, false }, // unknown: nothing changes
-        { 1, true, true },
-        { 5, true, true },
+        { 1, true, true, true },
+        { 2, false, true, false }, // switched off, its stop flag left as it was; Ctrl no longer skips
+        { 0, true, false, true },
+        { 2, false, false, false },
+        { 9, false, false, false }, // unknown: nothing changes
+        { 1, true, true, true },
+        { 5, true, true, true },
     };
     for (auto const& row : rows) {
         s.set_setting("skip_allow", row.policy);
         EXPECT_EQ(skip.is_enabled(), row.enabled) << "policy " << row.policy.to_display();
         EXPECT_EQ(skip.stops_at_unread(), row.stops_at_unread) << "policy " << row.policy.to_display();
+        EXPECT_EQ(skip.hold_allowed(), row.ctrl_may_skip) << "policy " << row.policy.to_display();
     }
 }
 
@@ -156,11 +157,22 @@ TEST_F(SettingsTest, VolumesSetTheirBusesInDecibels) {
 }
 
 TEST_F(SettingsTest, AutoSaveIntervalDrivesTheSavePeriod) {
+    write_settings_file(R"({"auto_save_interval": 5})");
+    with_save_service = true;
     auto& s = start();
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->auto_save_interval(), 300.0);
+    journal_events();
     journal.clear();
-    s.set_setting("auto_save_interval", 0);
+    s.set_setting("auto_save_interval", 0); // "关闭"
+    EXPECT_EQ(save->auto_save_interval(), 0.0);
     s.set_setting("auto_save_interval", 60);
-    EXPECT_EQ(journal, (std::vector<std::string> { "auto save 0", "write", "auto save 3600", "write" }));
+    EXPECT_EQ(save->auto_save_interval(), 3600.0);
+    EXPECT_EQ(journal, (std::vector<std::string> {
+        "changed auto_save_interval 0", "auto_save_interval_changed 0", "write",
+        "changed auto_save_interval 60", "auto_save_interval_changed 60", "write" }));
+    s.reset_all_settings();
+    EXPECT_EQ(save->auto_save_interval(), 900.0);
 }
 
 } // namespace settings_test

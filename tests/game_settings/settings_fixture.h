@@ -15,6 +15,7 @@
 #include "engine/io/atomic_file.h"
 #include "engine/io/paths.h"
 #include "engine/ui/theme.h"
+#include "game/save/save_manager.h"
 #include "game/settings/settings.h"
 #include "narrova/runner.h"
 #include "tests/support/fixtures.h"
@@ -92,9 +93,11 @@ protected:
         tree = std::make_unique<engine::SceneTree>();
         if (with_runner)
             runner = tree->add_service(std::make_unique<narrova::Runner>());
+        // Before the settings, as the game creates them.
+        if (with_save_service)
+            save = tree->add_service(std::make_unique<game::SaveManager>());
         auto service = std::make_unique<game::Settings>(&display);
         service->set_font_directory(fonts_dir);
-        service->set_auto_save_period_setter([this](double s) { journal.push_back("auto save " + std::to_string(int(s))); });
         settings = tree->add_service(std::move(service));
         if (step_frame)
             step();
@@ -124,6 +127,8 @@ protected:
     engine::AudioServer audio { engine::AudioServer::Output::Silent };
     std::unique_ptr<engine::SceneTree> tree;
     narrova::Runner* runner { nullptr };
+    bool with_save_service { false };
+    game::SaveManager* save { nullptr };
     game::Settings* settings { nullptr };
 
 private:

@@ -103,7 +103,7 @@ TEST_F(SettingsTest, ChangeOrderForFontSizeAndDisplayMode) {
 
     journal.clear();
     s.set_setting("auto_save_interval", 5);
-    EXPECT_EQ(journal, (std::vector<std::string> { "auto save 300", "changed auto_save_interval 5", "auto_save_interval_changed 5", "write" }));
+    EXPECT_EQ(journal, (std::vector<std::string> { "changed auto_save_interval 5", "auto_save_interval_changed 5", "write" }));
 }
 
 TEST_F(SettingsTest, AnUnchangedValueRaisesAndWritesNothing) {
@@ -134,7 +134,7 @@ TEST_F(SettingsTest, BatchAppliesAllAndRaisesOnlySettingsAppliedAndTheFontSize) 
     journal.clear();
     s.set_settings_batch({ { "display_mode", 0 }, { "resolution_x", 1600 }, { "resolution_y", 900 }, { "fps_limit", 30 } });
     std::vector<std::string> const expected {
-        "mode 0", "size 1600x900", "size 1600x900", "cap 30", "auto save 900", "changed font_size 28", "applied", "write",
+        "mode 0", "size 1600x900", "size 1600x900", "cap 30", "changed font_size 28", "applied", "write",
     };
     EXPECT_EQ(journal, expected);
 }

@@ -1,5 +1,15 @@
 // The window's close button and focus as the settings service answers them.
+#include <SDL_keycode.h>
+
+#include "engine/core/class_registry.h"
 #include "engine/core/log.h"
+#include "engine/io/screen_loader.h"
+#include "engine/ui/gui.h"
+#include "engine/ui/label.h"
+#include "engine/ui/register_ui.h"
+#include "game/game_setup.h"
+#include "game/shell/confirm_dialog.h"
+#include "game/shell/ui_layer.h"
 #include "tests/game_settings/settings_fixture.h"
 
 namespace settings_test {
@@ -62,6 +72,52 @@ TEST_F(SettingsTest, CloseRequestAsksOnceAndQuitsOnlyOnYes) {
     confirm.answer.emit(true);
     EXPECT_TRUE(tree->quit_requested());
     EXPECT_FALSE(s.is_quitting());
+}
+
+TEST_F(SettingsTest, CloseRequestAsksThroughTheOverlayLayerWhenNothingElseIsWired) {
+    engine::register_core_classes();
+    engine::register_ui_classes();
+    game::register_game_classes();
+    resources.write("scenes/confirm_dialog.json",
+        *engine::paths::read_file(std::filesystem::path(XINGYE_SOURCE_RESOURCES) / "scenes/confirm_dialog.json"));
+    auto& s = start(true, false);
+    engine::screen_loader::install(*tree);
+    engine::Gui::install(*tree);
+    auto* layer = tree->add_service(std::make_unique<game::UILayer>());
+    step();
+    auto open_dialogs = [&] {
+        std::vector<game::ConfirmDialog*> dialogs;
+        for (engine::Node* child : layer->children())
+            if (auto* d = dynamic_cast<game::ConfirmDialog*>(child); d && !d->is_queued_for_deletion())
+                dialogs.push_back(d);
+        return dialogs;
+    };
+    auto press = [&](SDL_Keycode key) {
+        tree->push_input(engine::InputEvent::key(key, true));
+        tree->push_input(engine::InputEvent::key(key, false));
+        step();
+        step();
+    };
+
+    tree->notify_close_request();
+    step();
+    tree->notify_close_request();
+    step();
+    auto dialogs = open_dialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0]->find_unique_as<engine::Label>("MessageLabel")->text(), "确定要退出游戏吗？");
+    EXPECT_TRUE(s.is_quitting());
+
+    press(SDLK_ESCAPE);
+    EXPECT_TRUE(open_dialogs().empty());
+    EXPECT_FALSE(s.is_quitting());
+    EXPECT_FALSE(tree->quit_requested());
+
+    tree->notify_close_request();
+    step();
+    ASSERT_EQ(open_dialogs().size(), 1u);
+    press(SDLK_RETURN);
+    EXPECT_TRUE(tree->quit_requested());
 }
 
 TEST_F(SettingsTest, CloseRequestWithNoDialogWiredQuitsWithAWarning) {

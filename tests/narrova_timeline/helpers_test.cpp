@@ -35,6 +35,38 @@ TEST(Glossary, MarksTermsOutsideTagsLongestFirst) {
     EXPECT_EQ(glossary.highlight("塔罗"), "塔罗");
 }
 
+TEST(Glossary, TermAtFindsTheMarkedTermUnderACharacter) {
+    Glossary glossary;
+    glossary.add("塔罗", "短");
+    glossary.add("塔罗牌", "长");
+    glossary.add("ab", "拉丁");
+    // Indices are code points of the text without tags: "抽塔罗牌和塔罗ab".
+    std::string const text = "抽塔罗牌和塔罗ab";
+    struct Row {
+        int index;
+        char const* term; // empty: none
+        int first, end;
+    };
+    Row const rows[] = {
+        { 0, "", 0, 0 }, { 1, "塔罗牌", 1, 4 }, { 3, "塔罗牌", 1, 4 }, { 4, "", 0, 0 }, { 5, "塔罗", 5, 7 },
+        { 7, "ab", 7, 9 }, { 8, "ab", 7, 9 }, { 9, "", 0, 0 }, { -1, "", 0, 0 },
+    };
+    for (auto const& row : rows) {
+        auto hit = glossary.term_at(text, row.index);
+        if (!*row.term) {
+            EXPECT_FALSE(hit) << row.index;
+            continue;
+        }
+        ASSERT_TRUE(hit) << row.index;
+        EXPECT_EQ(hit->term, row.term) << row.index;
+        EXPECT_EQ(hit->first, row.first) << row.index;
+        EXPECT_EQ(hit->end, row.end) << row.index;
+    }
+    EXPECT_EQ(glossary.term_at(text, 2)->note, "长");
+    glossary.set_enabled(false);
+    EXPECT_FALSE(glossary.term_at(text, 2)) << "no note while the glossary is off";
+}
+
 TEST(Glossary, ShownTextIsMarkedButHistoryAndStateStayPlain) {
     narrova::CharacterBook book;
     narrova::TimelineLibrary library(narrova_test::timelines_dir(), &book);
@@ -104,6 +136,14 @@ TEST(AutoSkip, StopsAtUnreadTextAndChoices) {
     EXPECT_FALSE(skip.check(EventKind::Choice, true));
     EXPECT_FALSE(skip.is_enabled());
     EXPECT_EQ(toggles, (std::vector<bool> { true, false, true, false }));
+
+    // Holding Ctrl follows the same rule without the switch, unless forbidden.
+    EXPECT_FALSE(skip.is_enabled());
+    EXPECT_TRUE(skip.can_skip_held(EventKind::Text, true));
+    EXPECT_FALSE(skip.can_skip_held(EventKind::Text, false));
+    EXPECT_FALSE(skip.can_skip_held(EventKind::Choice, true));
+    skip.set_hold_allowed(false);
+    EXPECT_FALSE(skip.can_skip_held(EventKind::Text, true));
 }
 
 TEST(CharacterBook, BrokenEntriesAreReportedAndSkipped) {

@@ -31,6 +31,13 @@ narrova::CharacterBook const& characters() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
+    // Broken input logs on nearly every run; printing it all would be most of
+    // the work. No level is above Error, so one past it silences stderr.
+    static bool const silenced = [] {
+        engine::log::set_stderr_level(static_cast<engine::LogLevel>(int(engine::LogLevel::Error) + 1));
+        return true;
+    }();
+    (void)silenced;
     engine::LogCapture quiet;
     std::string source(reinterpret_cast<char const*>(data), size);
 
@@ -42,6 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     narrova::Glossary glossary;
     glossary.add("星", "note");
     (void)glossary.highlight(source);
+    // The hover note looks terms up by character index in text of any shape.
+    for (int index : { -1, 0, int(size / 2), int(size) })
+        (void)glossary.term_at(source, index);
     (void)narrova::count_visible_characters(source);
 
     narrova::Interpreter runner(library);

@@ -29,6 +29,10 @@ int ScrollContainer::max_scroll_horizontal() const { return int(std::floor(axis_
 void ScrollContainer::set_scroll_vertical(int offset) {
     if (m_mode_v == ScrollMode::Disabled)
         offset = 0;
+    if (!m_laid_out) {
+        m_scroll_v = std::max(0, offset);
+        return;
+    }
     offset = std::clamp(offset, 0, max_scroll_vertical());
     if (offset == m_scroll_v)
         return;
@@ -40,6 +44,10 @@ void ScrollContainer::set_scroll_vertical(int offset) {
 void ScrollContainer::set_scroll_horizontal(int offset) {
     if (m_mode_h == ScrollMode::Disabled)
         offset = 0;
+    if (!m_laid_out) {
+        m_scroll_h = std::max(0, offset);
+        return;
+    }
     offset = std::clamp(offset, 0, max_scroll_horizontal());
     if (offset == m_scroll_h)
         return;
@@ -102,6 +110,10 @@ void ScrollContainer::sort_children() {
     m_viewport = Vec2(std::max(0.0f, size().x - (m_bar_v ? t : 0)), std::max(0.0f, size().y - (m_bar_h ? t : 0)));
     m_content_size = Vec2(m_mode_h == ScrollMode::Disabled ? m_viewport.x : std::max(min.x, m_viewport.x),
         m_mode_v == ScrollMode::Disabled ? m_viewport.y : std::max(min.y, m_viewport.y));
+    if (c)
+        m_laid_out = true;
+    else if (!m_laid_out)
+        return;
     int v = std::clamp(m_scroll_v, 0, max_scroll_vertical());
     int h = std::clamp(m_scroll_h, 0, max_scroll_horizontal());
     bool moved = v != m_scroll_v || h != m_scroll_h;

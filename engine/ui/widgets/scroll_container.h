@@ -4,7 +4,8 @@
 //
 // The offsets scroll_vertical / scroll_horizontal are whole pixels and always
 // within [0, content - viewport]; they are clamped again whenever the
-// content or the view changes size. The bars take room beside the content
+// content or the view changes size. An offset set before the content was
+// first laid out is kept and clamped then. The bars take room beside the content
 // rather than covering it.
 #pragma once
 
@@ -95,6 +96,10 @@ private:
 
     int m_scroll_v { 0 };
     int m_scroll_h { 0 };
+    // Until the content has been laid out once there is nothing to clamp
+    // against: an offset asked for earlier (a screen file sets properties
+    // before it adds the content) waits here for the first layout.
+    bool m_laid_out { false };
     ScrollMode m_mode_v { ScrollMode::Auto };
     ScrollMode m_mode_h { ScrollMode::Auto };
     int m_scroll_step { 80 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/class_registry.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/io/screen_loader.h"
@@ -91,10 +92,21 @@ std::unique_ptr<Control> VirtualList::make_row() const {
 
 void VirtualList::configure(Control& row, int index) {
     Value const& data = m_rows[size_t(index)];
-    if (auto* aware = dynamic_cast<VirtualListRow*>(&row))
+    auto* aware = dynamic_cast<VirtualListRow*>(&row);
+    if (aware)
         aware->configure_item(index, data);
     if (m_configure)
         m_configure(row, index, data);
+    if (aware || m_configure)
+        return;
+    // Rows written in a screen file need no code: a dictionary sets those
+    // properties on the row control, a text its "text".
+    if (data.is_dict()) {
+        for (auto const& [key, value] : data.as_dict())
+            set_property(row, key, value);
+    } else if (data.is_text()) {
+        set_property(row, "text", data);
+    }
 }
 
 void VirtualList::enter_tree() {

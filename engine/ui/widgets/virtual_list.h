@@ -3,7 +3,8 @@
 // scrolls. The rows are data (a List of Values); a row factory makes the row
 // controls (a function, or a screen file instanced per row), and each row is
 // told its index and data through VirtualListRow::configure_item or the
-// configure callback.
+// configure callback. A row that has neither takes its data as properties:
+// a dictionary's entries ({"text": ..., "disabled": true}), or a text as "text".
 #pragma once
 
 #include <functional>
