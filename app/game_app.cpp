@@ -42,6 +42,9 @@ void prepare_environment(CommandLine const& options) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
+    // Ctrl+C and SIGTERM end the program as they end any other; left to SDL they
+    // would arrive as a close request and wait on the quit question.
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
     // The software renderer under X11 is much faster without framebuffer acceleration.
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
     if (!options.user_dir.empty())

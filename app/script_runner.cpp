@@ -255,10 +255,10 @@ Task<> ScriptRunner::click_at(Vec2 point, MouseButton button) {
     co_await next_frame();
 }
 
-Task<bool> ScriptRunner::press_key(std::string const& spec, std::string const& phase) {
+Task<bool> ScriptRunner::press_key(std::string const& chord, std::string const& phase) {
     uint16_t mods = MOD_NONE;
     std::vector<int32_t> mod_keys;
-    std::string_view rest(spec);
+    std::string_view rest(chord);
     while (true) {
         auto plus = rest.find('+');
         if (plus == std::string_view::npos || plus + 1 >= rest.size())
@@ -332,7 +332,9 @@ Task<bool> ScriptRunner::screenshot(std::string const& path) {
 Task<bool> ScriptRunner::execute(Line const& line) {
     auto const& w = line.words;
     auto const& cmd = w[0];
-    auto arg = [&](size_t i) -> std::string { return i < w.size() ? w[i] : std::string(); };
+    // References, not copies: a temporary text inside a co_await expression is unsafe with GCC 12.
+    static std::string const none;
+    auto arg = [&](size_t i) -> std::string const& { return i < w.size() ? w[i] : none; };
     auto* t = tree();
 
     if (cmd == "wait_frames") {

@@ -55,7 +55,7 @@ private:
     engine::Task<bool> execute(Line const& line);
     engine::Task<> wait_frames(int frames);
     engine::Task<> click_at(engine::Vec2 point, engine::MouseButton button);
-    engine::Task<bool> press_key(std::string const& spec, std::string const& phase);
+    engine::Task<bool> press_key(std::string const& chord, std::string const& phase);
     engine::Task<bool> call_operation(Line const& line, bool wait);
     engine::Task<bool> screenshot(std::string const& path);
     void fail(Line const& line, std::string const& what);

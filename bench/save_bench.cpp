@@ -5,6 +5,9 @@
 //   themselves are written on the save service's own thread.
 // - get_all_slot_infos over 120 filled slots: under 30 ms, read from disk the
 //   first time (a fresh service) and from the parsed records after that.
+//   A record holds the whole story history, so its size grows with the
+//   game: the argument is the number of history lines (80 is about one
+//   chapter read, 300 a few, about 70 KB of JSON per slot).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -54,11 +57,11 @@ private:
     engine::Image m_frame;
 };
 
-// A tree with the runner in a story with a 300-line history, the save service
-// and the EL module's working data, over temporary folders.
+// A tree with the runner in a story with a history of that many lines, the
+// save service and the EL module's working data, over temporary folders.
 class Game {
 public:
-    Game() : m_user(make_temp_dir()), m_resources(make_temp_dir()) {
+    explicit Game(int history_lines = 300) : m_user(make_temp_dir()), m_resources(make_temp_dir()) {
         engine::log::set_stderr_level(engine::LogLevel::Error);
         engine::paths::set_user_dir(m_user);
         std::string timeline;
@@ -70,7 +73,7 @@ public:
         engine::paths::set_resources_root(m_resources);
         open();
         runner->start("0-0Prologue");
-        for (int i = 0; i < 300; ++i)
+        for (int i = 0; i < history_lines; ++i)
             runner->history().add_text("第" + std::to_string(i) + "句，今晚的星空格外明亮，风里带着一点初夏的凉意。", i % 2 ? "苏墨遥" : "",
                 engine::Color(0.5f, 0.7f, 1.0f));
         engine::Dict el;
@@ -169,7 +172,7 @@ void fill_all_slots(Game& game) {
 }
 
 void BM_AllSlotInfosFromDisk(benchmark::State& state) {
-    Game game;
+    Game game(int(state.range(0)));
     fill_all_slots(game);
     for (auto _ : state) {
         state.PauseTiming();
@@ -181,10 +184,10 @@ void BM_AllSlotInfosFromDisk(benchmark::State& state) {
         benchmark::DoNotOptimize(infos.data());
     }
 }
-BENCHMARK(BM_AllSlotInfosFromDisk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllSlotInfosFromDisk)->Unit(benchmark::kMillisecond)->Arg(80)->Arg(300);
 
 void BM_AllSlotInfosAgain(benchmark::State& state) {
-    Game game;
+    Game game(int(state.range(0)));
     fill_all_slots(game);
     benchmark::DoNotOptimize(game.saves->get_all_slot_infos());
     for (auto _ : state) {
@@ -192,6 +195,6 @@ void BM_AllSlotInfosAgain(benchmark::State& state) {
         benchmark::DoNotOptimize(infos.data());
     }
 }
-BENCHMARK(BM_AllSlotInfosAgain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllSlotInfosAgain)->Unit(benchmark::kMillisecond)->Arg(80)->Arg(300);
 
 } // namespace

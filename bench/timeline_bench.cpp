@@ -103,7 +103,8 @@ void BM_FullStateRoundTrip2000History(benchmark::State& state) {
     for (auto _ : state) {
         auto json = engine::dump_json(story.runner.get_full_state());
         auto parsed = engine::parse_json(json);
-        if (!parsed || !story.runner.load_full_state(parsed->as_dict()))
+        // As the save service does it: the state read from the file is handed over.
+        if (!parsed || !story.runner.load_full_state(std::move(parsed->dict())))
             state.SkipWithError("the state did not load");
     }
 }
@@ -120,7 +121,7 @@ void BM_StateStep(benchmark::State& state) {
         case 0: benchmark::DoNotOptimize(story.runner.get_full_state()); break;
         case 1: benchmark::DoNotOptimize(engine::dump_json(full)); break;
         case 2: benchmark::DoNotOptimize(engine::parse_json(json)); break;
-        default: story.runner.load_full_state(parsed); break;
+        default: story.runner.load_full_state(parsed); break; // a copy: the benchmark keeps its state
         }
     }
     state.SetLabel(std::array { "get_full_state", "dump_json", "parse_json", "load_full_state" }[size_t(std::min<int64_t>(state.range(0), 3))]);

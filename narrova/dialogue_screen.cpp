@@ -125,7 +125,8 @@ void DialogueScreen::timeline_started(std::string const&) { }
 void DialogueScreen::timeline_ended(bool with_effects) {
     for (auto& [name, playback] : m_channels) {
         if (with_effects && playback->is_playing() && m_runner) {
-            playback->fade_out(END_FADE_SECONDS);
+            if (!playback->is_fading())
+                playback->fade_out(END_FADE_SECONDS);
             m_runner->keep_until_faded(std::move(playback));
         } else {
             playback->stop();

@@ -41,6 +41,7 @@ public:
         m_runner.m_revealed = m_runner.letter_speed() > 0 ? 0 : -1;
         if (auto* screen = m_runner.ensure_screen())
             screen->show_text(text, m_runner.m_revealed);
+        m_runner.look_ahead();
         m_runner.text_shown.emit();
         if (m_runner.m_revealed < 0)
             m_runner.text_revealed.emit();
@@ -50,6 +51,7 @@ public:
         m_runner.m_auto_skip.check(EventKind::Choice, false);
         if (auto* screen = m_runner.ensure_screen())
             screen->show_choices(choices);
+        m_runner.look_ahead();
     }
     void character_joined(ShownPortrait const& portrait) override {
         if (auto* screen = m_runner.ensure_screen())
@@ -94,8 +96,9 @@ Runner::Runner()
       m_interpreter(std::make_unique<Interpreter>(m_library, m_host.get())) {
     set_process(true);
     set_process_unhandled_input(true);
-    // The runner's own pausing is its pause flag; the tree's pause must not
-    // freeze a story shown under a paused menu's dialog.
+    // Runs always, so that its bookkeeping (input blocks, the read record,
+    // images decoded ahead) goes on; the story's own clock stands still
+    // while its pause flag is set or the game is paused as a whole.
     set_process_mode(ProcessMode::Always);
     m_auto_advance.on_toggled = [this](bool on) { auto_advance_toggled.emit(on); };
     m_auto_skip.on_toggled = [this](bool on) { auto_skip_toggled.emit(on); };
@@ -147,6 +150,11 @@ void Runner::save_read_record() {
 
 bool Runner::start(std::string const& name, std::string const& label) {
     m_auto_skip.set_enabled(false);
+    // A pause left over from an ended story (its history open, a mini-game
+    // that never finished) would freeze the new one at its first line. It is
+    // cleared before the first events run: one of them may pause on purpose.
+    if (!m_interpreter->is_running() && m_library.exists(name))
+        set_paused(false);
     return m_interpreter->start(name, label);
 }
 
@@ -183,8 +191,8 @@ void Runner::block_input(double seconds) {
 
 Dict Runner::get_full_state() const { return m_interpreter->get_full_state(); }
 
-bool Runner::load_full_state(Dict const& state) {
-    if (!m_interpreter->load_full_state(state))
+bool Runner::load_full_state(Dict state) {
+    if (!m_interpreter->load_full_state(std::move(state)))
         return false;
     m_auto_skip.set_enabled(false);
     return true;
@@ -205,14 +213,14 @@ void Runner::serve_timeline_operations() {
             // that ends at once lets the story go straight on.
             enum { Running, EndedAtOnce, Waiting };
             auto phase = std::make_shared<int>(Running);
-            auto run = [](Runner* runner, Task<Value> task, std::shared_ptr<int> phase) -> Task<> {
+            auto run = [](Runner* runner, Task<Value> task, std::shared_ptr<int> phase, uint64_t call) -> Task<> {
                 co_await std::move(task);
-                if (*phase == Waiting)
-                    runner->m_interpreter->finish_call();
-                else
+                if (*phase != Waiting)
                     *phase = EndedAtOnce;
+                else if (runner->m_interpreter->call_serial() == call)
+                    runner->m_interpreter->finish_call();
             };
-            engine::start(run(this, current->run(arguments), phase), this);
+            engine::start(run(this, current->run(arguments), phase, m_interpreter->call_serial()), this);
             if (*phase == EndedAtOnce)
                 return CallOutcome::Done;
             *phase = Waiting;
@@ -253,7 +261,7 @@ void Runner::register_operations() {
     });
     ops.add_sync("Narrova.restore_state", [this](List const&) {
         auto state = parse_json(m_remembered_state);
-        return Value(state && state->is_dict() && load_full_state(state->as_dict()));
+        return Value(state && state->is_dict() && load_full_state(std::move(state->dict())));
     });
 }
 
@@ -264,12 +272,46 @@ void Runner::set_style(std::string style) {
     m_preloaded.reset();
 }
 
-void Runner::preload_styles() {
-    if (m_preloaded)
+void Runner::preload_styles(std::string_view opening) {
+    if (!m_preloaded) {
+        // Building reads the screen file into the loader's cache and every
+        // image it names into the texture cache.
+        m_preloaded = DialogueScreen::create(m_style, *this);
+    }
+    if (!opening.empty() && m_library.exists(opening))
+        if (auto timeline = m_library.get(opening))
+            look_ahead(*timeline, 0);
+}
+
+namespace {
+// How far ahead of the shown line images are decoded: a stretch of story
+// that takes a player well over the time one image takes.
+constexpr int LOOK_AHEAD_EVENTS = 40;
+} // namespace
+
+void Runner::look_ahead(Timeline const& timeline, int from) {
+    auto portrait_image = [this](std::string const& character, std::string const& portrait) {
+        auto const* c = m_characters.find(character);
+        if (c)
+            m_prefetch.want(c->portrait_path(portrait.empty() ? c->default_portrait : portrait));
+    };
+    int const end = std::min<int>(int(timeline.events.size()), std::max(0, from) + LOOK_AHEAD_EVENTS);
+    for (int i = std::max(0, from); i < end; ++i) {
+        auto const& event = timeline.events[size_t(i)];
+        if (auto const* bg = event.as<BackgroundEvent>())
+            m_prefetch.want(bg->path);
+        else if (auto const* who = event.as<CharacterEvent>(); who && who->action != CharacterAction::Leave)
+            portrait_image(who->character, who->portrait);
+        else if (auto const* line = event.as<TextEvent>(); line && !line->ad_hoc && !line->portrait.empty())
+            portrait_image(line->speaker, line->portrait);
+    }
+}
+
+void Runner::look_ahead() {
+    if (!m_interpreter->is_running())
         return;
-    // Building reads the screen file into the loader's cache and every image
-    // it names into the texture cache.
-    m_preloaded = DialogueScreen::create(m_style, *this);
+    if (auto timeline = m_library.get(m_interpreter->current_timeline()))
+        look_ahead(*timeline, m_interpreter->current_event_index() + 1);
 }
 
 DialogueScreen* Runner::dialogue_screen() const { return m_screen.get(); }
@@ -354,9 +396,13 @@ void Runner::process(double delta) {
     if (m_block_input_remaining > 0)
         m_block_input_remaining = std::max(0.0, m_block_input_remaining - delta);
     std::erase_if(m_fading, [](auto const& playback) { return !playback->is_playing(); });
+    m_prefetch.deliver();
     if (m_read.is_dirty() && (m_read_unsaved_for += delta) >= READ_SAVE_INTERVAL)
         save_read_record();
     if (!m_interpreter->is_running() || m_interpreter->is_paused())
+        return;
+    // The game paused as a whole (in the background) holds the story's clock too.
+    if (auto* t = tree(); t && t->is_paused())
         return;
 
     auto const status = m_interpreter->status();

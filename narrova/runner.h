@@ -19,6 +19,7 @@
 #include "narrova/runtime/glossary.h"
 #include "narrova/runtime/interpreter.h"
 #include "narrova/runtime/read_tracker.h"
+#include "narrova/screen/image_prefetch.h"
 #include "narrova/timeline/character_book.h"
 #include "narrova/timeline/timeline_library.h"
 
@@ -109,7 +110,8 @@ public:
     engine::Dict get_full_state() const;
     // False (logged, nothing changed) for a state naming a missing timeline or
     // an event out of range. Switches auto-skip off, as starting does.
-    bool load_full_state(engine::Dict const& state);
+    // Taken by value: a caller done with the state hands it over without a copy.
+    bool load_full_state(engine::Dict state);
     ReadTracker& read_tracker() { return m_read; }
     // Writes the read-text record now when it changed.
     void save_read_record();
@@ -128,9 +130,13 @@ public:
 
     // ---- Dialogue styles
     // Builds the dialogue screen ahead, so the first line shows without a
-    // stall: its screen file, images and fonts are loaded now, and the built
-    // screen is the one the next story shows on.
-    void preload_styles();
+    // stall: its screen file and images are loaded now, and the built screen
+    // is the one the next story shows on. The images the opening of the
+    // timeline `opening` shows (its backgrounds and characters) are decoded
+    // meanwhile on a loader thread; a name that names no timeline is skipped.
+    void preload_styles(std::string_view opening = "prologue");
+    // Images the story will show soon, being decoded ahead (see ImagePrefetch).
+    ImagePrefetch& prefetch() { return m_prefetch; }
     bool has_preloaded_style() const { return m_preloaded != nullptr; }
     // The style screen file the dialogue screen is built from.
     std::string const& style() const { return m_style; }
@@ -171,6 +177,9 @@ private:
     // Timelines reach the operations a service marked as callable from them.
     void serve_timeline_operations();
     double letter_speed() const;
+    // Asks for the images of the next events of a timeline, from `from` on.
+    void look_ahead(Timeline const& timeline, int from);
+    void look_ahead();
     bool skipping_held() const;
 
     std::unique_ptr<Host> m_host;
@@ -194,6 +203,8 @@ private:
     bool m_input_consumed { false };
     // A state kept by the test driver's remember_state / restore_state.
     std::string m_remembered_state;
+    // Last: its loader thread stops before anything else goes.
+    ImagePrefetch m_prefetch;
 };
 
 } // namespace narrova

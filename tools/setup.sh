@@ -10,7 +10,7 @@ packages=(
   fonts-noto-cjk
   xvfb x11-apps imagemagick
   clang libclang-rt-14-dev
-  sox libsox-fmt-base webp
+  sox libsox-fmt-base webp python3
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
@@ -444,21 +445,492 @@ static Value from_json_impl(Json const& json) {
 Value from_json(nlohmann::ordered_json const& json) { return from_json_impl(json); }
 Value from_json(nlohmann::json const& json) { return from_json_impl(json); }
 
-std::optional<Value> parse_json(std::string_view text) {
-    auto json = nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false);
-    if (json.is_discarded())
-        return std::nullopt;
-    return from_json(json);
+namespace {
+
+// Values are read from and written to JSON text directly: going through the
+// JSON library's own tree cost more than the text itself (a story state with
+// a long history holds tens of thousands of values and is read and written
+// with every save and load).
+
+// Deeper nesting than any file of ours is broken or hostile input; it is
+// refused rather than risk the stack further on.
+constexpr size_t MAX_JSON_DEPTH = 512;
+
+// The bytes of the well-formed UTF-8 character at s[i] (lead byte >= 0x80), or 0.
+size_t utf8_length(std::string_view s, size_t i) {
+    auto byte = [&](size_t k) { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0u; };
+    auto cont = [&](size_t k, unsigned low = 0x80, unsigned high = 0xBF) { return byte(k) >= low && byte(k) <= high; };
+    unsigned c = byte(0);
+    if (c >= 0xC2 && c <= 0xDF)
+        return cont(1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF)
+        return cont(1, c == 0xE0 ? 0xA0 : 0x80, c == 0xED ? 0x9F : 0xBF) && cont(2) ? 3 : 0;
+    if (c >= 0xF0 && c <= 0xF4)
+        return cont(1, c == 0xF0 ? 0x90 : 0x80, c == 0xF4 ? 0x8F : 0xBF) && cont(2) && cont(3) ? 4 : 0;
+    return 0;
 }
 
-std::string dump_json(Value const& value, int indent, char indent_char, bool sort_keys) {
-    // Replace invalid UTF-8 rather than throw: a broken byte in a story text must not lose a save.
-    auto const handler = nlohmann::json::error_handler_t::replace;
-    if (sort_keys) {
-        nlohmann::json sorted = nlohmann::json::parse(to_json(value).dump(-1, ' ', false, handler));
-        return sorted.dump(indent, indent_char, false, handler);
+// A strict JSON reader (RFC 8259, as the JSON library reads it: a UTF-8
+// byte order mark skipped, no comments, strings checked for well-formed
+// UTF-8, integers that do not fit read as reals, reals that overflow refused).
+class JsonReader {
+public:
+    explicit JsonReader(std::string_view text) : m_s(text) { }
+
+    std::optional<Value> read() {
+        if (m_s.starts_with("\xEF\xBB\xBF"))
+            m_i = 3;
+        Value value;
+        skip_blanks();
+        if (!read_value(value, 0))
+            return std::nullopt;
+        skip_blanks();
+        if (m_i != m_s.size())
+            return std::nullopt;
+        return value;
     }
-    return to_json(value).dump(indent, indent_char, false, handler);
+
+private:
+    bool at_end() const { return m_i >= m_s.size(); }
+    unsigned char peek() const { return static_cast<unsigned char>(m_s[m_i]); }
+
+    void skip_blanks() {
+        while (!at_end()) {
+            char c = m_s[m_i];
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+                return;
+            ++m_i;
+        }
+    }
+
+    bool read_word(std::string_view word) {
+        if (m_s.substr(m_i, word.size()) != word)
+            return false;
+        m_i += word.size();
+        return true;
+    }
+
+    bool read_value(Value& out, size_t depth) {
+        if (at_end())
+            return false;
+        switch (m_s[m_i]) {
+        case '{': return read_object(out, depth + 1);
+        case '[': return read_array(out, depth + 1);
+        case '"': {
+            std::string text;
+            if (!read_string(text))
+                return false;
+            out = Value(std::move(text));
+            return true;
+        }
+        case 't': out = Value(true); return read_word("true");
+        case 'f': out = Value(false); return read_word("false");
+        case 'n': out = Value(); return read_word("null");
+        default: return read_number(out);
+        }
+    }
+
+    bool read_object(Value& out, size_t depth) {
+        if (depth > MAX_JSON_DEPTH)
+            return false;
+        ++m_i;
+        Dict dict;
+        skip_blanks();
+        if (!at_end() && m_s[m_i] == '}') {
+            ++m_i;
+            out = Value(std::move(dict));
+            return true;
+        }
+        std::string key;
+        while (true) {
+            skip_blanks();
+            if (at_end() || m_s[m_i] != '"' || !read_string(key))
+                return false;
+            skip_blanks();
+            if (at_end() || m_s[m_i] != ':')
+                return false;
+            ++m_i;
+            skip_blanks();
+            Value item;
+            if (!read_value(item, depth))
+                return false;
+            // A repeated key keeps its first place and takes the last value.
+            dict.set(key, std::move(item));
+            skip_blanks();
+            if (at_end())
+                return false;
+            if (m_s[m_i] == ',') {
+                ++m_i;
+                continue;
+            }
+            if (m_s[m_i] != '}')
+                return false;
+            ++m_i;
+            out = Value(std::move(dict));
+            return true;
+        }
+    }
+
+    bool read_array(Value& out, size_t depth) {
+        if (depth > MAX_JSON_DEPTH)
+            return false;
+        ++m_i;
+        List list;
+        skip_blanks();
+        if (!at_end() && m_s[m_i] == ']') {
+            ++m_i;
+            out = Value(std::move(list));
+            return true;
+        }
+        while (true) {
+            skip_blanks();
+            Value item;
+            if (!read_value(item, depth))
+                return false;
+            list.push_back(std::move(item));
+            skip_blanks();
+            if (at_end())
+                return false;
+            if (m_s[m_i] == ',') {
+                ++m_i;
+                continue;
+            }
+            if (m_s[m_i] != ']')
+                return false;
+            ++m_i;
+            out = Value(std::move(list));
+            return true;
+        }
+    }
+
+    bool read_hex4(uint32_t& out) {
+        if (m_i + 4 > m_s.size())
+            return false;
+        out = 0;
+        for (int k = 0; k < 4; ++k) {
+            char c = m_s[m_i++];
+            uint32_t digit;
+            if (c >= '0' && c <= '9')
+                digit = uint32_t(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                digit = uint32_t(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                digit = uint32_t(c - 'A' + 10);
+            else
+                return false;
+            out = out * 16 + digit;
+        }
+        return true;
+    }
+
+    static void append_utf8(std::string& out, uint32_t cp) {
+        if (cp < 0x80) {
+            out += char(cp);
+        } else if (cp < 0x800) {
+            out += char(0xC0 | (cp >> 6));
+            out += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += char(0xE0 | (cp >> 12));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        } else {
+            out += char(0xF0 | (cp >> 18));
+            out += char(0x80 | ((cp >> 12) & 0x3F));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        }
+    }
+
+    size_t utf8_length_at() const { return utf8_length(m_s, m_i); }
+
+    bool read_string(std::string& out) {
+        out.clear();
+        ++m_i; // the opening quote
+        while (true) {
+            // Plain bytes and well-formed characters are taken in one run.
+            size_t run = m_i;
+            while (!at_end()) {
+                unsigned char c = peek();
+                if (c < 0x80) {
+                    if (c < 0x20 || c == '"' || c == '\\')
+                        break;
+                    ++m_i;
+                    continue;
+                }
+                size_t length = utf8_length_at();
+                if (length == 0)
+                    return false;
+                m_i += length;
+            }
+            out.append(m_s.substr(run, m_i - run));
+            if (at_end())
+                return false;
+            unsigned char c = peek();
+            if (c == '"') {
+                ++m_i;
+                return true;
+            }
+            if (c < 0x20)
+                return false;
+            // A backslash escape.
+            if (++m_i >= m_s.size())
+                return false;
+            char e = m_s[m_i++];
+            switch (e) {
+            case '"': out += '"'; break;
+            case '\\': out += '\\'; break;
+            case '/': out += '/'; break;
+            case 'b': out += '\b'; break;
+            case 'f': out += '\f'; break;
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case 't': out += '\t'; break;
+            case 'u': {
+                uint32_t cp;
+                if (!read_hex4(cp))
+                    return false;
+                if (cp >= 0xDC00 && cp <= 0xDFFF)
+                    return false;
+                if (cp >= 0xD800 && cp <= 0xDBFF) {
+                    uint32_t low;
+                    if (!read_word("\\u") || !read_hex4(low) || low < 0xDC00 || low > 0xDFFF)
+                        return false;
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                }
+                append_utf8(out, cp);
+                break;
+            }
+            default: return false;
+            }
+        }
+    }
+
+    bool read_number(Value& out) {
+        size_t const start = m_i;
+        auto digits = [&] {
+            size_t from = m_i;
+            while (!at_end() && m_s[m_i] >= '0' && m_s[m_i] <= '9')
+                ++m_i;
+            return m_i - from;
+        };
+        bool const negative = !at_end() && m_s[m_i] == '-';
+        if (negative)
+            ++m_i;
+        if (at_end())
+            return false;
+        if (m_s[m_i] == '0')
+            ++m_i;
+        else if (digits() == 0)
+            return false;
+        bool integer = true;
+        bool negative_exponent = false;
+        if (!at_end() && m_s[m_i] == '.') {
+            ++m_i;
+            integer = false;
+            if (digits() == 0)
+                return false;
+        }
+        if (!at_end() && (m_s[m_i] == 'e' || m_s[m_i] == 'E')) {
+            ++m_i;
+            integer = false;
+            if (!at_end() && (m_s[m_i] == '+' || m_s[m_i] == '-'))
+                negative_exponent = m_s[m_i++] == '-';
+            if (digits() == 0)
+                return false;
+        }
+        char const* first = m_s.data() + start;
+        char const* last = m_s.data() + m_i;
+        if (integer) {
+            if (negative) {
+                int64_t v = 0;
+                if (auto r = std::from_chars(first, last, v); r.ec == std::errc() && r.ptr == last) {
+                    out = Value(v);
+                    return true;
+                }
+            } else {
+                uint64_t v = 0;
+                if (auto r = std::from_chars(first, last, v); r.ec == std::errc() && r.ptr == last) {
+                    out = v > uint64_t(INT64_MAX) ? Value(double(v)) : Value(int64_t(v));
+                    return true;
+                }
+            }
+            // Too big for an integer: read as a real, as the JSON library does.
+        }
+        double d = 0;
+        auto r = std::from_chars(first, last, d);
+        if (r.ec == std::errc::result_out_of_range) {
+            // Above the largest real it is refused; below the smallest normal
+            // one it reads as the C library reads it (a subnormal, or zero).
+            if (!negative_exponent)
+                return false;
+            d = std::strtod(std::string(first, last).c_str(), nullptr);
+        } else if (r.ec != std::errc() || r.ptr != last || !std::isfinite(d)) {
+            return false;
+        }
+        out = Value(d);
+        return true;
+    }
+
+    std::string_view m_s;
+    size_t m_i { 0 };
+};
+
+// Writes JSON text exactly as nlohmann's serializer does (same escapes,
+// separators, indentation and number forms), so files do not change.
+class JsonWriter {
+public:
+    JsonWriter(int indent, char indent_char, bool sort_keys) : m_indent(indent), m_indent_char(indent_char), m_sort(sort_keys) { }
+
+    std::string take() { return std::move(m_out); }
+
+    void write(Value const& value, int depth) {
+        switch (value.type()) {
+        case ValueType::Null: m_out += "null"; return;
+        case ValueType::Bool: m_out += value.as_bool() ? "true" : "false"; return;
+        case ValueType::Int: {
+            char buffer[24];
+            auto r = std::to_chars(buffer, buffer + sizeof buffer, value.as_int());
+            m_out.append(buffer, r.ptr);
+            return;
+        }
+        case ValueType::Real: {
+            double d = value.as_real();
+            // JSON has no infinities or NaN; write them as null rather than an invalid file.
+            if (!std::isfinite(d)) {
+                m_out += "null";
+                return;
+            }
+            char buffer[64];
+            char* end = nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, d);
+            m_out.append(buffer, end);
+            return;
+        }
+        case ValueType::Text: write_string(value.as_text()); return;
+        case ValueType::Color: write_string(value.as_color().to_text()); return;
+        case ValueType::Vec2: write_string(value.as_vec2().to_text()); return;
+        case ValueType::List: write_list(value.as_list(), depth); return;
+        case ValueType::Dict: write_dict(value.as_dict(), depth); return;
+        }
+    }
+
+private:
+    void newline(int depth) {
+        m_out += '\n';
+        m_out.append(size_t(m_indent) * size_t(depth), m_indent_char);
+    }
+
+    void write_list(List const& list, int depth) {
+        if (list.empty()) {
+            m_out += "[]";
+            return;
+        }
+        m_out += '[';
+        bool first = true;
+        for (auto const& item : list) {
+            if (!first)
+                m_out += ',';
+            first = false;
+            if (m_indent >= 0)
+                newline(depth + 1);
+            write(item, depth + 1);
+        }
+        if (m_indent >= 0)
+            newline(depth);
+        m_out += ']';
+    }
+
+    void write_dict(Dict const& dict, int depth) {
+        if (dict.empty()) {
+            m_out += "{}";
+            return;
+        }
+        m_out += '{';
+        bool first = true;
+        auto write_entry = [&](Dict::Entry const& entry) {
+            if (!first)
+                m_out += ',';
+            first = false;
+            if (m_indent >= 0)
+                newline(depth + 1);
+            write_string(entry.first);
+            m_out += m_indent >= 0 ? ": " : ":";
+            write(entry.second, depth + 1);
+        };
+        if (m_sort) {
+            std::vector<Dict::Entry const*> entries;
+            entries.reserve(dict.size());
+            for (auto const& entry : dict)
+                entries.push_back(&entry);
+            std::sort(entries.begin(), entries.end(), [](auto const* a, auto const* b) { return a->first < b->first; });
+            for (auto const* entry : entries)
+                write_entry(*entry);
+        } else {
+            for (auto const& entry : dict)
+                write_entry(entry);
+        }
+        if (m_indent >= 0)
+            newline(depth);
+        m_out += '}';
+    }
+
+    void write_string(std::string_view s) {
+        size_t const mark = m_out.size();
+        m_out += '"';
+        size_t plain = 0; // start of the run of bytes written as they are
+        size_t i = 0;
+        while (i < s.size()) {
+            auto c = static_cast<unsigned char>(s[i]);
+            if (c >= 0x80) {
+                size_t length = utf8_length(s, i);
+                if (length == 0) {
+                    // Broken bytes are replaced the way the serializer does it:
+                    // a broken byte in a story text must not lose a save.
+                    m_out.resize(mark);
+                    m_out += nlohmann::json(std::string(s)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+                    return;
+                }
+                i += length;
+                continue;
+            }
+            if (c >= 0x20 && c != '"' && c != '\\') {
+                ++i;
+                continue;
+            }
+            m_out.append(s.substr(plain, i - plain));
+            plain = ++i;
+            switch (c) {
+            case '"': m_out += "\\\""; break;
+            case '\\': m_out += "\\\\"; break;
+            case '\b': m_out += "\\b"; break;
+            case '\f': m_out += "\\f"; break;
+            case '\n': m_out += "\\n"; break;
+            case '\r': m_out += "\\r"; break;
+            case '\t': m_out += "\\t"; break;
+            default: {
+                char buffer[8];
+                std::snprintf(buffer, sizeof buffer, "\\u%04x", unsigned(c));
+                m_out += buffer;
+            }
+            }
+        }
+        m_out.append(s.substr(plain));
+        m_out += '"';
+    }
+
+    std::string m_out;
+    int m_indent;
+    char m_indent_char;
+    bool m_sort;
+};
+
+} // namespace
+
+std::optional<Value> parse_json(std::string_view text) { return JsonReader(text).read(); }
+
+std::string dump_json(Value const& value, int indent, char indent_char, bool sort_keys) {
+    JsonWriter writer(indent, indent_char, sort_keys);
+    writer.write(value, 0);
+    return writer.take();
 }
 
 } // namespace engine

@@ -1,6 +1,8 @@
 #include "engine/io/screen_loader.h"
 
+#include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/class_registry.h"
 #include "engine/core/log.h"
@@ -38,7 +40,10 @@ std::optional<Value> read_screen_file(std::string const& path) {
 
 class Builder {
 public:
-    explicit Builder(std::string source) : m_source(std::move(source)) { }
+    // chain: the screen files being built around this one, outermost first.
+    Builder(std::string source, std::vector<std::string> chain) : m_source(std::move(source)), m_chain(std::move(chain)) {
+        m_chain.push_back(m_source);
+    }
 
     std::unique_ptr<Node> build(Value const& entry, std::string const& where, int depth) {
         if (!entry.is_dict()) {
@@ -54,12 +59,20 @@ public:
                 error(here, "instances nest deeper than " + std::to_string(MAX_INSTANCE_DEPTH) + " (a screen instancing itself?)");
                 return nullptr;
             }
-            auto sub = read_screen_file(instance.as_text());
-            if (!sub) {
-                error(here, "cannot instance " + instance.as_text());
+            // A screen that instances itself, directly or through others, is
+            // cut at once: each level may instance it more than once, so the
+            // depth limit alone would let it grow exponentially first.
+            std::string const& sub_path = instance.as_text();
+            if (std::find(m_chain.begin(), m_chain.end(), sub_path) != m_chain.end()) {
+                error(here, "instances " + sub_path + ", which is already being built (a screen instancing itself)");
                 return nullptr;
             }
-            Builder inner(instance.as_text());
+            auto sub = read_screen_file(sub_path);
+            if (!sub) {
+                error(here, "cannot instance " + sub_path);
+                return nullptr;
+            }
+            Builder inner(sub_path, m_chain);
             node = inner.build(*sub, "", depth + 1);
             if (!node)
                 return nullptr;
@@ -108,11 +121,12 @@ private:
     }
 
     std::string m_source;
+    std::vector<std::string> m_chain;
 };
 
 } // namespace
 
-std::unique_ptr<Node> build(Value const& entry, std::string const& source) { return Builder(source).build(entry, "", 0); }
+std::unique_ptr<Node> build(Value const& entry, std::string const& source) { return Builder(source, {}).build(entry, "", 0); }
 
 std::unique_ptr<Node> load(std::string const& path) {
     auto entry = read_screen_file(path);

@@ -33,8 +33,10 @@ uint32_t le24(uint8_t const* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | 
 void read_jpeg_size(std::span<uint8_t const> b, Header& h) {
     size_t pos = 2;
     while (pos + 4 <= b.size()) {
-        if (b[pos] != 0xFF)
-            return;
+        if (b[pos] != 0xFF) { // stray bytes before a marker: libjpeg skips them, and so must the size check
+            ++pos;
+            continue;
+        }
         uint8_t marker = b[pos + 1];
         if (marker == 0xFF) { // fill byte
             ++pos;
@@ -73,10 +75,18 @@ Header sniff(std::span<uint8_t const> b) {
         read_jpeg_size(b, h);
     } else if (b.size() >= 16 && std::memcmp(b.data(), "RIFF", 4) == 0 && std::memcmp(b.data() + 8, "WEBP", 4) == 0) {
         h.format = Format::Webp;
-        // Only the extended form can state a canvas beyond 16383 pixels.
         if (std::memcmp(b.data() + 12, "VP8X", 4) == 0 && b.size() >= 30) {
             h.width = int64_t(le24(b.data() + 24)) + 1;
             h.height = int64_t(le24(b.data() + 27)) + 1;
+        } else if (std::memcmp(b.data() + 12, "VP8 ", 4) == 0 && b.size() >= 30) {
+            // Lossy: a frame tag, the start code, then 14-bit width and height.
+            h.width = int64_t(uint32_t(b[26]) | uint32_t(b[27] & 0x3F) << 8);
+            h.height = int64_t(uint32_t(b[28]) | uint32_t(b[29] & 0x3F) << 8);
+        } else if (std::memcmp(b.data() + 12, "VP8L", 4) == 0 && b.size() >= 25) {
+            // Lossless: a signature byte, then width - 1 and height - 1 in 14 bits each.
+            uint32_t bits = uint32_t(b[21]) | uint32_t(b[22]) << 8 | uint32_t(b[23]) << 16 | uint32_t(b[24]) << 24;
+            h.width = int64_t(bits & 0x3FFF) + 1;
+            h.height = int64_t((bits >> 14) & 0x3FFF) + 1;
         }
     }
     return h;
@@ -87,6 +97,90 @@ Image fail(std::string_view source, std::string_view why) {
     return {};
 }
 
+// PNG is decoded here rather than through SDL_image: its reader ignores the
+// end of the data, and libpng then reads on past it, chunk after made-up
+// chunk, without end (a 742-byte file with a 16 MB chunk length hung it).
+struct PngSource {
+    uint8_t const* data;
+    size_t size;
+    size_t at;
+    char message[256];
+};
+
+void png_read_memory(png_structp png, png_bytep out, png_size_t length) {
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (length > source->size - source->at)
+        png_error(png, "the data ends inside the image");
+    std::memcpy(out, source->data + source->at, length);
+    source->at += length;
+}
+
+[[noreturn]] void png_read_fail(png_structp png, png_const_charp message) {
+    auto* source = static_cast<PngSource*>(png_get_error_ptr(png));
+    std::snprintf(source->message, sizeof source->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void png_read_warn(png_structp, png_const_charp) { }
+
+// Only plain data lives in this frame, so the longjmp out of libpng skips no
+// destructor; the image belongs to the caller.
+bool read_png(PngSource* source, Image* out) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, source, png_read_fail, png_read_warn);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, source, png_read_memory);
+    png_set_user_limits(png, max_image_side, max_image_side);
+    png_set_chunk_malloc_max(png, png_alloc_size_t(16) << 20);
+    png_read_info(png, info);
+    png_uint_32 const w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+    if (int64_t(w) * int64_t(h) > max_image_pixels)
+        png_error(png, "image too large");
+    int const color = png_get_color_type(png, info), depth = png_get_bit_depth(png, info);
+    bool const has_trns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    // Everything becomes 8-bit RGBA.
+    if (color == PNG_COLOR_TYPE_PALETTE)
+        png_set_palette_to_rgb(png);
+    if (color == PNG_COLOR_TYPE_GRAY && depth < 8)
+        png_set_expand_gray_1_2_4_to_8(png);
+    if (has_trns)
+        png_set_tRNS_to_alpha(png);
+    if (depth == 16)
+        png_set_strip_16(png);
+    if (color == PNG_COLOR_TYPE_GRAY || color == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
+    if (!(color & PNG_COLOR_MASK_ALPHA) && !has_trns)
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    int const passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != png_size_t(w) * 4)
+        png_error(png, "unexpected pixel layout");
+    *out = Image(int(w), int(h));
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 y = 0; y < h; ++y)
+            png_read_row(png, out->pixel(0, int(y)), nullptr);
+    // What follows the pixels (text, time, the end marker) is not needed.
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+Image decode_png(std::span<uint8_t const> bytes, std::string_view source_name) {
+    PngSource source { bytes.data(), bytes.size(), 0, {} };
+    Image image;
+    if (!read_png(&source, &image))
+        return fail(source_name, source.message[0] ? source.message : "out of memory");
+    return image;
+}
+
 } // namespace
 
 Image decode_image(std::span<uint8_t const> bytes, std::string_view source_name) {
@@ -95,9 +189,16 @@ Image decode_image(std::span<uint8_t const> bytes, std::string_view source_name)
     Header header = sniff(bytes);
     if (header.format == Format::Unknown)
         return fail(source_name, "not a PNG, JPEG or WebP image");
+    // The decoders allocate the whole picture before they look at the pixels,
+    // so its size must be known and bounded first.
+    if (header.format != Format::Png && (header.width <= 0 || header.height <= 0))
+        return fail(source_name, "corrupt image: no usable size in its header");
     if (header.width > max_image_side || header.height > max_image_side
         || header.width * header.height > max_image_pixels)
         return fail(source_name, "image too large (" + std::to_string(header.width) + "x" + std::to_string(header.height) + ")");
+
+    if (header.format == Format::Png)
+        return decode_png(bytes, source_name);
 
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(std::min(bytes.size(), size_t(INT32_MAX))));
     if (!rw)
@@ -105,9 +206,9 @@ Image decode_image(std::span<uint8_t const> bytes, std::string_view source_name)
     SDL_ClearError();
     SDL_Surface* decoded = nullptr;
     switch (header.format) {
-    case Format::Png: decoded = IMG_LoadPNG_RW(rw); break;
     case Format::Jpeg: decoded = IMG_LoadJPG_RW(rw); break;
     case Format::Webp: decoded = IMG_LoadWEBP_RW(rw); break;
+    case Format::Png:
     case Format::Unknown: break;
     }
     SDL_RWclose(rw);
@@ -140,6 +241,11 @@ Image decode_image(std::span<uint8_t const> bytes, std::string_view source_name)
 }
 
 Image load_image(std::filesystem::path const& path) {
+    // Only plain files: a path that names a device or a pipe (/dev/zero)
+    // would be read without end.
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
+        return fail(path.string(), "not a regular file");
     auto bytes = paths::read_file(path);
     if (!bytes)
         return fail(path.string(), "file missing or unreadable");

@@ -53,8 +53,9 @@ bool PlatformEvents::poll() {
             case SDL_WINDOWEVENT_CLOSE: m_tree.notify_close_request(); break;
             case SDL_WINDOWEVENT_FOCUS_GAINED: m_tree.notify_focus(true); break;
             case SDL_WINDOWEVENT_FOCUS_LOST: m_tree.notify_focus(false); break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-            case SDL_WINDOWEVENT_EXPOSED: m_tree.notify_window_resized(); break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: m_tree.notify_window_resized(); break;
+            // Uncovered, not resized: only the picture has to come back.
+            case SDL_WINDOWEVENT_EXPOSED: m_tree.request_draw(); break;
             default: break;
             }
             break;

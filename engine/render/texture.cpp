@@ -48,6 +48,15 @@ std::shared_ptr<Texture> load_texture(std::string_view resource_path) {
     return texture;
 }
 
+void cache_texture(std::string_view resource_path, Image image) {
+    std::string key(resource_path);
+    auto& textures = cache();
+    if (!textures.contains(key))
+        textures.emplace(key, std::make_shared<Texture>(std::move(image), key));
+}
+
+bool is_texture_cached(std::string_view resource_path) { return cache().contains(std::string(resource_path)); }
+
 void clear_texture_cache() { cache().clear(); }
 
 } // namespace engine

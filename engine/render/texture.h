@@ -63,6 +63,11 @@ private:
 // loading the same path again gives the same texture. A missing or broken
 // file is logged once and gives an empty texture that draws nothing.
 std::shared_ptr<Texture> load_texture(std::string_view resource_path);
+// Puts an image decoded ahead of use (on a loader thread) into the cache under
+// its resource path, so that loading it later costs nothing. A path already
+// in the cache keeps its texture.
+void cache_texture(std::string_view resource_path, Image image);
+bool is_texture_cached(std::string_view resource_path);
 // Drops the cache's references (textures still in use stay alive).
 void clear_texture_cache();
 

@@ -482,6 +482,9 @@ uint64_t Control::theme_stamp() const { return Theme::change_count() + m_overrid
 // ---- Tree
 
 void Control::enter_tree() {
+    // A control built outside the tree (a loaded screen) measured its text
+    // with another theme chain; a new parent may bring another font.
+    ++m_override_version;
     update_rect();
     notify_parent_layout();
 }

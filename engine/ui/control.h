@@ -155,6 +155,9 @@ public:
     int effective_z_order() const;
     bool clip_contents() const { return m_clip_contents; }
     void set_clip_contents(bool clip);
+    // The local rectangle children are cut to when clip_contents is on: the
+    // whole control, unless it keeps part of itself for its own drawing.
+    virtual Rect2 clip_rect() const { return Rect2(Vec2(), size()); }
     // Asks for a new frame.
     void queue_redraw();
 

@@ -50,7 +50,7 @@ struct Walk {
         layers[layer].second.push_back({ DrawItem { control, xform, modulate, parent_clip }, z });
         std::optional<Rect2> clip = parent_clip;
         if (control->clip_contents()) {
-            Rect2 own = xform.xform(Rect2(Vec2(), control->size()));
+            Rect2 own = xform.xform(control->clip_rect());
             clip = clip ? clip->intersection(own) : own;
         }
         visit_children(layer, node, xform, modulate, clip, z);

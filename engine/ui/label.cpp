@@ -129,7 +129,8 @@ void Label::draw(DrawContext& ctx) {
     TextLayout const& l = layout();
     Vec2 box = size();
     Vec2 origin;
-    float free_x = box.x - l.size.x;
+    // A wrapped layout already placed each line within the label's width.
+    float free_x = m_autowrap ? 0.0f : box.x - l.size.x;
     if (m_h_align == HorizontalAlignment::Center)
         origin.x = std::floor(free_x / 2);
     else if (m_h_align == HorizontalAlignment::Right)

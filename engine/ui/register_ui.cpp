@@ -131,6 +131,7 @@ void register_ui_classes() {
         .property("focus_mode", &Control::focus_mode, &Control::set_focus_mode, "Input").default_value(0)
         .property("tooltip_text", &Control::tooltip_text, &Control::set_tooltip_text, "Input")
         .read_only("has_focus", &Control::has_focus)
+        .read_only("hovered", &Control::is_hovered)
         .property("theme", &Control::theme_path, &Control::set_theme_path, "Theme");
     register_sides();
 

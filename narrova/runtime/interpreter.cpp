@@ -20,6 +20,8 @@ namespace {
 // wait is looping forever; it is ended rather than freezing the game.
 constexpr int MAX_EVENTS_PER_STEP = 100000;
 constexpr int STATE_VERSION = 1;
+// Audio that a story's end stops fades out over this long.
+constexpr double END_AUDIO_FADE = 0.5;
 
 std::string replace_name(std::string format, std::string const& name) {
     auto at = format.find("{name}");
@@ -213,7 +215,7 @@ void Interpreter::end(bool with_effects) {
         if (had_background)
             m_host->background_changed({}, {}, 0);
         for (auto const& [channel, info] : audio)
-            m_host->audio_stopped(channel, 0);
+            m_host->audio_stopped(channel, END_AUDIO_FADE);
     }
     m_host->timeline_ended(with_effects);
 }
@@ -494,6 +496,7 @@ bool Interpreter::apply_call(CallEvent const& event, int line) {
     List arguments;
     for (auto const& arg : event.arguments)
         arguments.push_back(arg->evaluate(m_variables));
+    ++m_call_serial;
     m_status = Status::InCall;
     auto outcome = operation(arguments);
     if (m_status != Status::InCall)
@@ -556,7 +559,7 @@ Dict Interpreter::get_full_state() const {
     return state;
 }
 
-bool Interpreter::load_full_state(Dict const& state) {
+bool Interpreter::load_full_state(Dict state) {
     if (refuse_if_busy("load_full_state"))
         return false;
     auto refuse = [](std::string const& reason) {
@@ -617,8 +620,10 @@ bool Interpreter::load_full_state(Dict const& state) {
     }
 
     clear_scene();
-    m_variables.replace_all(state.get("variables").as_dict());
-    m_history.replace(state.get("history_simple").as_list());
+    ++m_call_serial; // a call still running belongs to the story being replaced
+    auto take = [&state](std::string_view key) { return std::move(state[key]); };
+    m_variables.replace_all(std::move(take("variables").dict()));
+    m_history.replace(std::move(take("history_simple").list()));
     m_stage = std::move(stage);
     m_audio = std::move(audio);
     m_background = std::move(background);

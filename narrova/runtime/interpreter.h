@@ -61,6 +61,10 @@ public:
     void update(double delta_seconds);
     // A suspended operation has ended; the story goes on after the call.
     void finish_call();
+    // Counts the calls made so far, so that a suspended operation that ends
+    // after the story has moved on (a state loaded, another call begun)
+    // can tell that its call is no longer the one waiting.
+    uint64_t call_serial() const { return m_call_serial; }
     // Stops the story. With effects the host hears every character leave, the
     // background clear and each channel stop before timeline_ended.
     void end(bool with_effects = true);
@@ -122,7 +126,8 @@ public:
     // Validates first: a missing timeline or an event index out of range is
     // logged and changes nothing. Then restores everything, tells the host,
     // and shows the current event again (without a second history entry).
-    bool load_full_state(engine::Dict const& state);
+    // Taken by value: a caller done with the state hands it over without a copy.
+    bool load_full_state(engine::Dict state);
 
 private:
     struct StagePortrait {
@@ -155,6 +160,7 @@ private:
     Status m_status { Status::Idle };
     bool m_paused { false };
     int m_step_depth { 0 };
+    uint64_t m_call_serial { 0 };
     // Set while load_full_state shows the current event again.
     bool m_restoring { false };
 

@@ -15,7 +15,7 @@ using namespace engine;
 namespace {
 constexpr float NOTE_WIDTH = 560;
 constexpr float NOTE_PADDING = 18;
-constexpr float POINTER_GAP = 20;
+constexpr float NOTE_GAP = 12;
 constexpr float DESIGN_WIDTH = 1920;
 constexpr float DESIGN_HEIGHT = 1080;
 } // namespace
@@ -89,7 +89,7 @@ void GlossaryLayer::hide_note() {
         panel->hide();
 }
 
-void GlossaryLayer::show_note(Glossary::Hit const& hit, Vec2 pointer) {
+void GlossaryLayer::show_note(Glossary::Hit const& hit, RichTextLabel const& label) {
     auto* panel = note();
     if (!panel)
         return;
@@ -106,12 +106,23 @@ void GlossaryLayer::show_note(Glossary::Hit const& hit, Vec2 pointer) {
         text->set_size(Vec2(text->size().x, text_height));
         panel->set_size(Vec2(NOTE_WIDTH, text->position().y + text_height + NOTE_PADDING));
     }
-    Vec2 const at = to_local(pointer);
+    // Centred over the term and standing above the box that holds the line,
+    // so that neither the line nor the speaker's name is covered.
+    auto const& layout = label.layout();
+    float centre = 0;
+    if (size_t(hit.first) < layout.chars.size()) {
+        auto const& first = layout.chars[size_t(hit.first)];
+        auto const& last = layout.chars[std::min(size_t(hit.end), layout.chars.size()) - 1];
+        centre = last.line == first.line ? (first.x + last.x + last.advance) / 2 : first.x + first.advance / 2;
+    }
+    auto const* box = dynamic_cast<Control const*>(label.parent());
+    float const top = box ? box->global_rect().position.y : label.global_rect().position.y;
+    Vec2 const anchor = to_local(Vec2(label.global_transform().xform(Vec2(centre, 0)).x, top));
     Vec2 const size = panel->size();
-    float x = std::clamp(at.x - size.x / 2, 0.0f, std::max(0.0f, DESIGN_WIDTH - size.x));
-    float y = at.y - size.y - POINTER_GAP;
+    float const x = std::clamp(anchor.x - size.x / 2, 0.0f, std::max(0.0f, DESIGN_WIDTH - size.x));
+    float y = anchor.y - size.y - NOTE_GAP;
     if (y < 0)
-        y = std::min(at.y + POINTER_GAP, std::max(0.0f, DESIGN_HEIGHT - size.y));
+        y = std::min(anchor.y + NOTE_GAP, std::max(0.0f, DESIGN_HEIGHT - size.y));
     panel->set_position(Vec2(x, y));
     panel->show();
 }
@@ -149,7 +160,7 @@ void GlossaryLayer::process(double) {
         return;
     }
     if (hit->term != m_term || !note() || !note()->visible())
-        show_note(*hit, pointer);
+        show_note(*hit, *label);
 }
 
 } // namespace narrova

@@ -37,7 +37,7 @@ protected:
 
 private:
     void build_default_note();
-    void show_note(Glossary::Hit const& hit, engine::Vec2 pointer);
+    void show_note(Glossary::Hit const& hit, engine::RichTextLabel const& label);
     void hide_note();
 
     std::string m_term;

@@ -65,8 +65,17 @@ TEST_F(ScreenLoaderTest, BadInputIsReportedAndLoadingGoesOn) {
         {"type": "Timer", "name": "T", "properties": {"wait_time": "long", "made_up": 1, "one_shot": true}},
         {"instance": "scenes/missing", "name": "Hole"},
         {"instance": "scenes/loop", "name": "Loop"},
+        {"instance": "scenes/fan", "name": "Fan"},
+        {"instance": "scenes/chain0", "name": "Chain"},
         7]})");
     write("scenes/loop", R"({"type": "Node", "name": "L", "children": [{"instance": "scenes/loop", "name": "Again"}]})");
+    // Twice itself on every level: 2^16 nodes if only the depth stopped it.
+    write("scenes/fan", R"({"type": "Node", "name": "F", "children": [
+        {"instance": "scenes/fan", "name": "A"}, {"instance": "scenes/fan", "name": "B"}]})");
+    // Distinct files nested deeper than the limit.
+    for (int i = 0; i < 20; ++i)
+        write("scenes/chain" + std::to_string(i), R"({"type": "Node", "name": "C", "children": [{"instance": "scenes/chain)" +
+            std::to_string(i + 1) + R"(", "name": "Next"}]})");
     write("scenes/broken", "{ not json");
     LogCapture capture;
     auto bad = screen_loader::load("scenes/bad");
@@ -75,7 +84,16 @@ TEST_F(ScreenLoaderTest, BadInputIsReportedAndLoadingGoesOn) {
     EXPECT_TRUE(capture.contains(LogLevel::Error, "screen scenes/bad: node Bad/T: property \"wait_time\" expects real, got text long"));
     EXPECT_TRUE(capture.contains(LogLevel::Error, "node Bad/T: type Timer has no settable property \"made_up\""));
     EXPECT_TRUE(capture.contains(LogLevel::Error, "node Bad/Hole: cannot instance scenes/missing"));
+    EXPECT_TRUE(capture.contains(LogLevel::Error,
+        "screen scenes/loop: node L/Again: instances scenes/loop, which is already being built (a screen instancing itself)"))
+        << capture.joined();
     EXPECT_TRUE(capture.contains(LogLevel::Error, "instances nest deeper than 16"));
+    ASSERT_NE(bad->find_child("Fan"), nullptr);
+    EXPECT_EQ(bad->find_child("Fan")->child_count(), 0u);
+    size_t fan_errors = 0;
+    for (auto const& line : capture.lines())
+        fan_errors += line.text.find("instances scenes/fan") != std::string::npos;
+    EXPECT_EQ(fan_errors, 2u);
     EXPECT_NE(bad->find_child("Ghost"), nullptr);
     auto* timer = dynamic_cast<Timer*>(bad->find_child("T"));
     ASSERT_NE(timer, nullptr);

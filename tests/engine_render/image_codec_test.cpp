@@ -84,12 +84,23 @@ TEST(ImageCodec, BadInputLogsOneErrorNamingTheSource) {
     huge[16] = 0, huge[17] = 1, huge[18] = char(0x86), huge[19] = char(0xa0);
     huge[20] = 0, huge[21] = 1, huge[22] = char(0x86), huge[23] = char(0xa0);
 
+    // The header, then a chunk that claims 16 MB where the data ends: a
+    // reader that does not stop at the end would go on for ever.
+    std::string overlong(reinterpret_cast<char const*>(good.data()), 33);
+    overlong += std::string("\x01\x00\x00\x20" "cHRM" "\x00\x00\x7a\x26", 12);
+
+    // Stray bytes, then a frame header of 65280 x 65280: the decoder skips
+    // the bytes and would allocate the frame, so the size check must too.
+    std::string stray("\xFF\xD8\xFF\xE0\x00\x04\x00\x00\x0F\x0F\x0F\xFF\xC0\x00\x11\x08\xFF\x00\xFF\x00\x03\x01\x22\x00",
+        24);
+
     struct Case {
         char const* name;
         std::string bytes;
     };
     for (auto const& c : std::vector<Case> { { "empty", "" }, { "text", "hello, not an image" },
-             { "truncated", truncated }, { "corrupt", corrupt }, { "huge", huge },
+             { "truncated", truncated }, { "corrupt", corrupt }, { "huge", huge }, { "overlong", overlong },
+             { "stray", stray },
              { "gif", "GIF89a\x01\x00\x01\x00\x00\x00\x00;" } }) {
         LogCapture log;
         Image image = decode_image(bytes_of(c.bytes), std::string("case-") + c.name);
@@ -101,6 +112,11 @@ TEST(ImageCodec, BadInputLogsOneErrorNamingTheSource) {
     EXPECT_TRUE(load_image("/nonexistent/bg/room.png").is_empty());
     EXPECT_EQ(log.count(LogLevel::Error), 1u);
     EXPECT_TRUE(log.contains("/nonexistent/bg/room.png"));
+    // A device is refused before it is read: /dev/zero would never end.
+    log.clear();
+    EXPECT_TRUE(load_image("/dev/zero").is_empty());
+    EXPECT_EQ(log.count(LogLevel::Error), 1u);
+    EXPECT_TRUE(log.contains("/dev/zero: not a regular file")) << log.joined();
 }
 
 TEST(ImageCodec, SaveFailureLeavesTheOldFileAndLogs) {

@@ -236,3 +236,35 @@ TEST_F(UiTest, ScreenshotOfBothThemes) {
 }
 
 } // namespace
+
+namespace {
+
+// A centred label draws its text in the middle of its box, wrapped or not.
+TEST_F(UiTest, CentredLabelsSitInTheMiddleWrappedOrNot) {
+    for (bool wrap : { false, true }) {
+        SCOPED_TRACE(wrap ? "wrapped" : "single line");
+        auto* label = add<Label>(wrap ? "Wrapped" : "Single", "确定要退出游戏吗？");
+        label->set_rect(Rect2(100, 100, 800, 60));
+        label->set_horizontal_alignment(HorizontalAlignment::Center);
+        label->set_autowrap(wrap);
+        renderer->request_capture();
+        tree.request_draw();
+        frame();
+        Image const shot = renderer->last_frame();
+        int first = -1, last = -1;
+        for (int x = 100; x < 900; ++x)
+            for (int y = 100; y < 160; ++y)
+                if (shot.color_at(x, y).r > 0.5f) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                    break;
+                }
+        ASSERT_GE(first, 0);
+        EXPECT_NEAR((first - 100) - (900 - 1 - last), 0, 24);
+        label->queue_free();
+        frame();
+    }
+}
+
+} // namespace

@@ -1,5 +1,9 @@
 // The font folder scan and the chosen font in both themes.
+#include "engine/core/class_registry.h"
 #include "engine/core/log.h"
+#include "engine/io/screen_loader.h"
+#include "engine/ui/label.h"
+#include "engine/ui/register_ui.h"
 #include "game/settings/font_scan.h"
 #include "tests/game_settings/settings_fixture.h"
 
@@ -141,6 +145,36 @@ TEST_F(SettingsTest, ChosenFontIsBackAfterARestartAndAStaleFontPathIsReplaced) {
     auto& again = start();
     EXPECT_EQ(again.get_setting("font_path"), Value(""));
     EXPECT_EQ(Theme::load("theme/Black_Theme")->default_font().path, (resources / "fonts/black_regular.ttf").string());
+}
+
+// The title screen is loaded after the start-up application: its labels are
+// built (and measure themselves) before they hang under the themed root.
+TEST_F(SettingsTest, AScreenLoadedAfterTheStartUpApplicationShowsTheChosenFont) {
+    engine::register_core_classes();
+    engine::register_ui_classes();
+    resources.write("scenes/themed.json", R"({
+        "type": "Control", "name": "Themed", "properties": { "theme": "theme/Black_Theme" },
+        "children": [ { "type": "Label", "name": "Text", "properties": { "text": "mmmm iiii" } } ]
+    })");
+    write_settings_file(R"({"font_name": "Noto Mono"})");
+    auto& s = start();
+    auto custom = s.load_font("Noto Mono");
+    ASSERT_TRUE(custom);
+
+    auto screen = engine::screen_loader::load("scenes/themed");
+    ASSERT_TRUE(screen);
+    auto* label = dynamic_cast<engine::Label*>(screen->get_node("Text"));
+    ASSERT_NE(label, nullptr);
+    tree->root()->add_child(std::move(screen));
+    step();
+
+    engine::Label in_custom_font;
+    in_custom_font.set_text("mmmm iiii");
+    in_custom_font.add_theme_font_override("font", *custom);
+    engine::Label in_default_font;
+    in_default_font.set_text("mmmm iiii");
+    ASSERT_NE(in_custom_font.minimum_size(), in_default_font.minimum_size());
+    EXPECT_EQ(label->minimum_size(), in_custom_font.minimum_size());
 }
 
 TEST_F(SettingsTest, AMissingThemeIsReportedAndTheOtherStillGetsTheFont) {

@@ -105,6 +105,10 @@ TEST_F(RunnerInput, ThePauseFlagIsOneFlagAndHoldsInputRevealAndWaits) {
     seconds(2);
     EXPECT_EQ(runner->interpreter().status(), Interpreter::Status::Waiting) << "a wait stands still too";
     runner->set_paused(false);
+    tree->set_paused(true); // the game as a whole, while its window is in the background
+    seconds(2);
+    EXPECT_EQ(runner->interpreter().status(), Interpreter::Status::Waiting) << "the story's clock stands still with the game's";
+    tree->set_paused(false);
     seconds(1.05);
     EXPECT_EQ(runner->text(), "六");
 }

@@ -4,6 +4,8 @@
 // the history requests and the operations timelines may reach.
 #include "engine/core/log.h"
 #include "engine/core/operations.h"
+#include "engine/render/image_codec.h"
+#include "engine/render/texture.h"
 #include "narrova/screen/glossary_layer.h"
 #include "narrova/screen/name_label.h"
 #include "tests/narrova_runner/runner_fixture.h"
@@ -303,4 +305,69 @@ TEST_F(RunnerScreen, AStoryStartedJustBeforeASwitchOfScreensShowsOnTheNewScreen)
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->is_visible_in_tree());
     EXPECT_TRUE(runner->choose(1));
+}
+
+TEST_F(RunnerScreen, ANewStoryStartsUnpausedUnlessItsFirstEventsPause) {
+    auto& ops = engine::Operations::instance();
+    ops.add_sync("TestService.pause", [this](List const&) { runner->set_paused(true); return Value(); }, true);
+    write_timeline("1-1Paused", "call TestService.pause\n一\nend\n");
+    ASSERT_TRUE(runner->start("prologue"));
+    runner->set_paused(true); // say the history was open when the player went back to the title
+    runner->end_timeline(true);
+    ASSERT_TRUE(runner->start("prologue"));
+    EXPECT_FALSE(runner->is_paused()) << "a pause from the story before does not freeze this one";
+    runner->end_timeline(true);
+    ASSERT_TRUE(runner->start("1-1Paused"));
+    EXPECT_TRUE(runner->is_paused()) << "a pause the new story makes itself stays";
+    ops.remove_service("TestService");
+}
+
+TEST_F(RunnerScreen, ASuspendedCallEndingAfterALoadLeavesTheLoadedStoryAlone) {
+    auto& ops = engine::Operations::instance();
+    ops.add("TestService.hold", [](List) -> engine::Task<Value> {
+        co_await engine::seconds(1.0);
+        co_return Value(true);
+    }, true);
+    write_timeline("1-1Held", "一\ncall TestService.hold\n二\ncall TestService.hold\n三\nend\n");
+    ASSERT_TRUE(runner->start("1-1Held"));
+    auto before_call = runner->get_full_state();
+    click();
+    ASSERT_EQ(runner->interpreter().status(), Interpreter::Status::InCall);
+    seconds(0.5);
+    // Loaded back to the line before the call, then on into the same call again.
+    ASSERT_TRUE(runner->load_full_state(before_call));
+    click();
+    ASSERT_EQ(runner->interpreter().status(), Interpreter::Status::InCall);
+    seconds(0.6);
+    EXPECT_EQ(runner->interpreter().status(), Interpreter::Status::InCall) << "the first call's end is not this call's end";
+    seconds(0.5);
+    EXPECT_EQ(runner->text(), "二");
+    ops.remove_service("TestService");
+}
+
+TEST_F(RunnerScreen, ComingImagesAreDecodedAheadOfTheLinesThatShowThem) {
+    engine::clear_texture_cache();
+    for (auto const* name : { "open", "next", "far" }) {
+        std::filesystem::create_directories(resources / "assets/bg");
+        ASSERT_TRUE(engine::save_png(engine::Image(64, 36, Color(0.2f, 0.4f, 0.6f, 1)), (resources / "assets/bg" / (std::string(name) + ".png")).string()));
+    }
+    std::string story = "background assets/bg/open.png\n一\nbackground assets/bg/next.png\n二\n";
+    for (int i = 0; i < 60; ++i)
+        story += "第" + std::to_string(i) + "行。\n";
+    story += "background assets/bg/far.png\nend\n";
+    write_timeline("1-1Pictures", story);
+
+    // The title asks ahead of the first press of Start.
+    runner->preload_styles("1-1Pictures");
+    runner->prefetch().finish();
+    EXPECT_TRUE(engine::is_texture_cached("assets/bg/open.png")) << "the opening's background";
+    EXPECT_TRUE(engine::is_texture_cached("assets/bg/next.png"));
+    EXPECT_FALSE(engine::is_texture_cached("assets/bg/far.png")) << "too far ahead to be asked for yet";
+
+    ASSERT_TRUE(runner->start("1-1Pictures"));
+    for (int i = 0; i < 30; ++i)
+        click();
+    runner->prefetch().finish();
+    EXPECT_TRUE(engine::is_texture_cached("assets/bg/far.png")) << "asked for once the story came near it";
+    engine::clear_texture_cache();
 }

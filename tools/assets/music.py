@@ -70,7 +70,7 @@ class Synth:
                            ["fade", "q", "0.035", "%.4f" % (d + 0.05), "%.4f" % tail, "gain", "-22"])
             s = array.array("f", (a + b for a, b in zip(s, s2)))
         elif kind == "shaker":
-            s = self._sox(0.09, ["whitenoise"], ["highpass", "6500", "fade", "q", "0.004", "0.09", "0.08", "gain", "-24"])
+            s = self._sox(0.09, ["whitenoise"], ["gain", "-24", "highpass", "6500", "fade", "q", "0.004", "0.09", "0.08"])
         else:
             raise ValueError(kind)
         self.cache[key] = s
@@ -95,9 +95,13 @@ class Mix:
             right[i] += v * gr
 
     def write_raw(self, path):
+        # sox clips floats beyond full scale on reading, so leave headroom here;
+        # the encoder normalises again after the reverb.
+        peak = max(max(map(abs, self.left)), max(map(abs, self.right)), 1e-9)
+        k = 0.35 / peak
         inter = array.array("f", bytes(8 * len(self.left)))
-        inter[0::2] = self.left
-        inter[1::2] = self.right
+        inter[0::2] = array.array("f", (v * k for v in self.left))
+        inter[1::2] = array.array("f", (v * k for v in self.right))
         with open(path, "wb") as f:
             inter.tofile(f)
 
@@ -203,7 +207,7 @@ def song(out_dir, synth, artist, title, bpm, intro, outro, lines, shaker_from):
         raw = os.path.join(tmp, "mix.raw")
         mix.write_raw(raw)
         encode(raw, os.path.join(out_dir, name + ".ogg"),
-               ["reverb", "45", "45", "85", "100", "8", "-4", "gain", "-n", "-3", "fade", "q", "0.3", "%.2f" % length, "2.5"])
+               ["reverb", "45", "45", "85", "100", "8", "-4", "gain", "-n", "-3", "fade", "q", "0.3", "%.2f" % (length - 0.1), "2.5"])
     lyrics_dir = os.path.join(out_dir, "lyrics")
     os.makedirs(lyrics_dir, exist_ok=True)
     with open(os.path.join(lyrics_dir, name + ".lrc"), "w", encoding="utf-8") as f:

@@ -3,9 +3,15 @@
 // suspended calls finished, and the full state saved, dumped, parsed and
 // loaded into a second runner. Input that parses as JSON is also loaded as a
 // saved state. Nothing may crash, hang or leak.
+//
+// The states travel as JSON text, which the engine reads and writes itself:
+// every input is also read by the JSON library, and both must agree on
+// whether it is JSON and on what it holds, down to the bytes written back.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "narrova/runtime/auto_advance.h"
@@ -16,6 +22,32 @@
 #include "narrova/timeline/parser.h"
 
 namespace {
+
+void check(bool condition) {
+    if (!condition)
+        __builtin_trap();
+}
+
+void same_json_as_the_library(std::string const& text) {
+    auto ours = engine::parse_json(text);
+    // Nesting beyond the engine's limit is refused on purpose; the library follows it down.
+    auto library = nlohmann::ordered_json::parse(text, nullptr, false);
+    if (library.is_discarded()) {
+        check(!ours);
+        return;
+    }
+    if (!ours)
+        return; // too deep (checked by the unit tests); anything else would trap below
+    // The same values (integers beyond 64 bits become reals on both sides)...
+    std::string const compact = engine::dump_json(*ours);
+    check(compact == engine::dump_json(engine::from_json(library)));
+    // ...written as the library writes them.
+    auto const replace = nlohmann::json::error_handler_t::replace;
+    auto const tree = engine::to_json(*ours);
+    check(compact == tree.dump(-1, ' ', false, replace));
+    check(engine::dump_json(*ours, 1, '\t', true)
+        == nlohmann::json::parse(tree.dump(-1, ' ', false, replace)).dump(1, '\t', false, replace));
+}
 
 narrova::CharacterBook const& characters() {
     static narrova::CharacterBook const book = [] {
@@ -59,6 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     runner.register_operation("T.done", [](engine::List const&) { return narrova::CallOutcome::Done; });
     runner.register_operation("T.hold", [](engine::List const&) { return narrova::CallOutcome::Suspended; });
     (void)narrova::interpolate(source, runner.variables());
+
+    same_json_as_the_library(source);
 
     // Input that reads as JSON is also tried as a saved state.
     if (auto state = engine::parse_json(source); state && state->is_dict()) {

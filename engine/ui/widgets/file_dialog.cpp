@@ -1,5 +1,6 @@
 #include "engine/ui/widgets/file_dialog.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -49,6 +50,7 @@ FileDialog::FileDialog() : Control("FileDialog") {
     m_title_label->set_name("Title");
     m_path_label = add_new_child<Label>();
     m_path_label->set_name("Path");
+    m_path_label->set_vertical_alignment(VerticalAlignment::Center);
     m_up_button = add_new_child<Button>("Up", "上一级 Up");
     m_list = add_new_child<VirtualList>();
     m_list->set_name("Files");
@@ -77,6 +79,8 @@ FileDialog::FileDialog() : Control("FileDialog") {
         m_browser.set_filter_index(index);
         entries_changed();
     });
+    // A long folder path must not run out of the dialog.
+    set_clip_contents(true);
     set_size({ 1000, 700 });
     set_access(FileDialogAccess::FileSystem);
 }
@@ -285,22 +289,61 @@ void FileDialog::size_changed() {
     arrange();
 }
 
+namespace {
+
+constexpr float pad = 20;
+constexpr float gap = 8;
+
+float line_height(Control const* c) { return std::max(40.0f, c->combined_minimum_size().y); }
+float button_width(Control const* c) { return std::max(160.0f, c->combined_minimum_size().x); }
+
+} // namespace
+
+// The rows take the height their controls need (a theme's larger font makes
+// them taller); the file list gets what is left, at least two rows.
 void FileDialog::arrange() {
-    float pad = 20;
-    float w = size().x - pad * 2;
-    float line = 48;
-    m_title_label->set_rect(Rect2(pad, pad, w, line));
-    m_up_button->set_rect(Rect2(pad, pad + line + 8, 160, line));
-    m_path_label->set_rect(Rect2(pad + 176, pad + line + 8, w - 176, line));
-    float list_top = pad + (line + 8) * 2;
-    float bottom_rows = (line + 12) * 2;
-    m_list->set_rect(Rect2(pad, list_top, w, std::max(row_height, size().y - list_top - bottom_rows - pad)));
-    float y = size().y - pad - line * 2 - 12;
-    m_name_edit->set_rect(Rect2(pad, y, w * 0.6f - 8, line));
-    m_filter_button->set_rect(Rect2(pad + w * 0.6f, y, w * 0.4f, line));
-    y += line + 12;
-    m_open_button->set_rect(Rect2(pad + w - 340, y, 160, line));
-    m_cancel_button->set_rect(Rect2(pad + w - 160, y, 160, line));
+    float const w = std::max(0.0f, size().x - pad * 2);
+    float const title_h = line_height(m_title_label);
+    m_title_label->set_rect(Rect2(pad, pad, w, title_h));
+
+    float y = pad + title_h + gap;
+    float const up_w = button_width(m_up_button);
+    float const nav_h = std::max(line_height(m_up_button), line_height(m_path_label));
+    m_up_button->set_rect(Rect2(pad, y, up_w, nav_h));
+    m_path_label->set_rect(Rect2(pad + up_w + 16, y, std::max(0.0f, w - up_w - 16), nav_h));
+
+    float const list_top = y + nav_h + gap;
+    float const field_h = std::max(line_height(m_name_edit), line_height(m_filter_button));
+    float const button_h = std::max(line_height(m_open_button), line_height(m_cancel_button));
+    float const below_list = gap + field_h + gap + button_h;
+    m_list->set_rect(Rect2(pad, list_top, w, std::max(row_height * 2, size().y - pad - below_list - list_top)));
+
+    float const fields_y = list_top + m_list->size().y + gap;
+    float const filter_w = std::min(w, std::max(w * 0.4f, m_filter_button->combined_minimum_size().x));
+    m_filter_button->set_rect(Rect2(pad + w - filter_w, fields_y, filter_w, field_h));
+    m_name_edit->set_rect(Rect2(pad, fields_y, std::max(0.0f, w - filter_w - gap), field_h));
+
+    float const buttons_y = fields_y + field_h + gap;
+    float const cancel_w = button_width(m_cancel_button), open_w = button_width(m_open_button);
+    m_cancel_button->set_rect(Rect2(pad + w - cancel_w, buttons_y, cancel_w, button_h));
+    m_open_button->set_rect(Rect2(pad + w - cancel_w - 16 - open_w, buttons_y, open_w, button_h));
+}
+
+void FileDialog::child_layout_changed(Control* child) {
+    (void)child;
+    update_minimum_size();
+    arrange();
+}
+
+Vec2 FileDialog::minimum_size() const {
+    float const width = std::max({ button_width(m_up_button) + 16 + 160,
+        button_width(m_open_button) + 16 + button_width(m_cancel_button),
+        m_filter_button->combined_minimum_size().x + gap + 160 });
+    float const height = line_height(m_title_label) + gap +
+        std::max(line_height(m_up_button), line_height(m_path_label)) + gap + row_height * 2 + gap +
+        std::max(line_height(m_name_edit), line_height(m_filter_button)) + gap +
+        std::max(line_height(m_open_button), line_height(m_cancel_button));
+    return { width + pad * 2, height + pad * 2 };
 }
 
 void FileDialog::draw(DrawContext& ctx) {

@@ -69,11 +69,13 @@ public:
     Signal<std::string const&> file_selected;
     Signal<> canceled;
 
+    Vec2 minimum_size() const override;
     void draw(DrawContext& ctx) override;
     void gui_input(InputEvent const& event) override;
 
 protected:
     void size_changed() override;
+    void child_layout_changed(Control* child) override;
     void ready() override;
 
 private:

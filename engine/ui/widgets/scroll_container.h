@@ -73,6 +73,8 @@ public:
     Signal<InputEvent const&> input_received;
 
     Vec2 minimum_size() const override;
+    // The content shows in the view only, never under the bars.
+    Rect2 clip_rect() const override { return Rect2(Vec2(), m_viewport); }
     void draw(DrawContext& ctx) override;
     void gui_input(InputEvent const& event) override;
 

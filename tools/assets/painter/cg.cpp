@@ -56,7 +56,7 @@ void bokeh(Canvas& c, uint32_t seed, int count, Rgba a, Rgba b, double y_min) {
         Mask core = rasterize(inner, W, H);
         core.blur(r * 0.25);
         Rgba col = mix(a, b, rng.uniform());
-        double k = rng.range(0.12, 0.3);
+        double k = rng.range(0.3, 0.55);
         for (size_t j = 0; j < m.v.size(); ++j) m.v[j] = std::max(0.0f, m.v[j] - 0.45f * core.v[j]);
         layer.fill_mask(m, with_alpha(col, k), nullptr, Blend::Add);
     }
@@ -109,7 +109,7 @@ std::vector<CgImage> paint_cgs() {
     {
         Canvas cg = paint_street(TimeOfDay::Night);
         cg.blur(5.0);
-        bokeh(cg, 5, 16, hex("#ffc070"), hex("#ff8fa3"), 0);
+        bokeh(cg, 5, 14, hex("#ffb860"), hex("#ff7f98"), 0);
         Canvas fig = paint_character(qi, qi.costumes[1], "smile", 1.6);
         place(cg, std::move(fig), hex("#ffe9d8"), 190, 40);
         bokeh(cg, 9, 6, hex("#ffc880"), hex("#ffb0a0"), 720);

@@ -155,10 +155,6 @@ private:
         Mask m = m_f.mask(p);
         m_f.fill_mask(m, hair_shader());
         // The glossy ring across the crown.
-        Path ring;
-        ring.move_to({ 140, 182 });
-        ring.cubic_to({ 180, 150 }, { 300, 150 }, { 340, 182 });
-        ring.cubic_to({ 300, 168 }, { 180, 168 }, { 140, 182 });
         Mask shine = m_f.soft(stroke(cubic_points({ 138, 178 }, { 190, 146 }, { 290, 146 }, { 342, 178 }), 5, 5, 16), 4);
         shine.multiply(m);
         m_f.fill_mask(shine, with_alpha(mix(m_look.hair_light, hex("#ffffff"), 0.35), 0.55));

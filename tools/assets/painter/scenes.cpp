@@ -47,12 +47,22 @@ Path broadleaf_tree(Vec base, double height, uint32_t seed) {
     double trunk_w = height * 0.05;
     p.polygon({ { base.x - trunk_w, base.y }, { base.x - trunk_w * 0.6, base.y - height * 0.45 },
         { base.x + trunk_w * 0.5, base.y - height * 0.45 }, { base.x + trunk_w, base.y } });
-    // A crown of overlapping blobs, with a ragged edge from many small ones.
-    for (int i = 0; i < 26; ++i) {
-        double a = rng.uniform() * 6.2831853, r = std::sqrt(rng.uniform());
-        Vec c { base.x + std::cos(a) * r * height * 0.38, base.y - height * 0.62 + std::sin(a) * r * height * 0.28 };
-        double s = height * (0.09 + 0.1 * rng.uniform());
-        p.ellipse(c, s, s * 0.85);
+    // Boughs from the top of the trunk, then a crown of many small leaf clumps
+    // around them, so its edge is ragged rather than round.
+    std::vector<Vec> tips;
+    for (int i = 0; i < 5; ++i) {
+        double a = -3.14159265 * (0.15 + 0.7 * i / 4.0) + rng.range(-0.1, 0.1);
+        Vec from { base.x, base.y - height * 0.42 };
+        Vec to { base.x + std::cos(a) * height * 0.36, base.y - height * 0.5 + std::sin(a) * height * 0.3 };
+        p.append(stroke({ from, (from + to) * 0.5 + Vec { 0, -height * 0.04 }, to }, trunk_w * 0.9, trunk_w * 0.3));
+        tips.push_back(to);
+    }
+    for (int i = 0; i < 90; ++i) {
+        Vec t = tips[size_t(i) % tips.size()];
+        double a = rng.uniform() * 6.2831853, r = std::sqrt(rng.uniform()) * height * 0.2;
+        Vec c { t.x + std::cos(a) * r, t.y + std::sin(a) * r * 0.8 - height * 0.03 };
+        double s = height * (0.035 + 0.045 * rng.uniform());
+        p.ellipse(c, s, s * 0.8, rng.uniform() * 3.0);
     }
     return p;
 }

@@ -60,7 +60,7 @@ void paint_sky(Canvas& canvas, SkyStyle const& s) {
             for (int x = 0; x < canvas.width(); ++x) {
                 double u, v;
                 band.coords({ x + 0.5, y + 0.5 }, u, v);
-                if (std::abs(v) > 3.2 * w || u < -0.1 || u > 1.1) continue;
+                if (std::abs(v) > 7.0 * w || u < -0.3 || u > 1.3) continue;
                 double core = std::exp(-(v * v) / (w * w));
                 double wide = std::exp(-(v * v) / (4.8 * w * w));
                 double ul = u * band.length;
@@ -71,10 +71,15 @@ void paint_sky(Canvas& canvas, SkyStyle const& s) {
                     * smoothstep(0.3, 0.7, fbm(ul / 110.0, v / 55.0, 5, s.seed + 31));
                 double bright = s.band_strength
                     * (0.075 * wide + 0.30 * core * clouds * (0.55 + 0.45 * mottle)) * (1.0 - 0.8 * dust);
-                bright *= smoothstep(hy + 30, hy - 160, y);
-                if (bright <= 0.002) continue;
+                double horizon_fade = smoothstep(hy + 30, hy - 160, y);
+                bright *= horizon_fade;
+                // A faint violet halo around the band keeps its edges soft.
+                double halo = s.band_strength * 0.06 * std::exp(-(v * v) / (5.0 * w * w)) * horizon_fade
+                    * smoothstep(-0.3, 0.0, u) * smoothstep(1.3, 1.0, u);
+                if (halo > 1e-4) layer.blend_pixel(x, y, hex("#7a62c8"), halo, Blend::Add);
+                if (bright <= 0.0005) continue;
                 double warm = clamp01(core * clouds * 1.3);
-                Rgba c = mix(mix(hex("#6f7fd6"), hex("#9a86d8"), smoothstep(0.2, 0.8, mottle)), hex("#f6e2e6"), warm);
+                Rgba c = mix(mix(hex("#6f7fd6"), hex("#a58ad8"), smoothstep(0.2, 0.8, mottle)), hex("#f8dcd8"), warm);
                 layer.blend_pixel(x, y, c, std::min(1.0, bright), Blend::Add);
             }
         layer.blur(1.2);
