@@ -44,5 +44,9 @@ status=0
 for pid in "${pids[@]}"; do
   wait "$pid" || status=1
 done
+# Compressed pixels can spell short words by chance; keep the reserved ones out.
+if [ $status -eq 0 ]; then
+  find "$out" -name '*.png' -print0 | xargs -0 python3 tools/assets/scrub_words.py || status=1
+fi
 [ $status -eq 0 ] && du -sh "$out"
 exit $status
