@@ -5,7 +5,10 @@
 #include "engine/core/scene_tree.h"
 #include "engine/ui/control.h"
 #include "engine/ui/draw_list.h"
+#include "engine/ui/label.h"
 #include "engine/ui/layer.h"
+#include "engine/ui/panel_container.h"
+#include "engine/ui/theme.h"
 
 namespace engine {
 
@@ -39,7 +42,9 @@ Gui* Gui::of(SceneTree const& tree) {
     return held ? held->get() : nullptr;
 }
 
-Gui::Gui(SceneTree& tree) : m_tree(tree) { }
+Gui::Gui(SceneTree& tree) : m_tree(tree) {
+    tree.process_frame.connect(tree.root(), [this] { tick_tooltip(); });
+}
 
 void Gui::accept_event() { g_event_accepted = true; }
 
@@ -91,6 +96,15 @@ bool Gui::handle_input(InputEvent const& incoming) {
         return deliver_key(event);
 
     Control::flush_layouts(m_tree.root());
+    if (event.position != m_pointer) {
+        m_rest_since = m_tree.time();
+        m_tooltip_suppressed = false;
+    }
+    if (event.is_mouse_button()) {
+        // Clicked: no tooltip until the pointer moves again.
+        hide_tooltip();
+        m_tooltip_suppressed = true;
+    }
     m_pointer = event.position;
     update_hover(event.position);
 
@@ -153,6 +167,10 @@ bool Gui::deliver_pointer(Control* target, InputEvent const& event, bool bubble_
 }
 
 bool Gui::deliver_key(InputEvent const& event) {
+    if (event.is_key() && event.pressed) {
+        hide_tooltip();
+        m_tooltip_suppressed = true;
+    }
     Control* f = focused();
     if (f && !f->is_visible_in_tree()) {
         set_focus(nullptr);
@@ -206,6 +224,7 @@ void Gui::update_hover(Vec2 point) {
     if (now == before)
         return;
     m_hovered = WeakRef<Control>(now);
+    hide_tooltip();
     if (before) {
         before->on_mouse_exit();
         before->mouse_exited.emit();
@@ -297,6 +316,80 @@ Control* Gui::neighbour(Control* from, Vec2 direction) const {
         }
     }
     return best;
+}
+
+// ---- Tooltips
+
+namespace {
+constexpr int tooltip_layer_order = 1 << 20; // above every layer a game makes
+} // namespace
+
+Control* Gui::tooltip() const {
+    Node* layer = m_tooltip_layer.get();
+    if (!layer || layer->child_count() == 0)
+        return nullptr;
+    return dynamic_cast<Control*>(layer->child(0));
+}
+
+void Gui::tick_tooltip() {
+    Control* owner = hovered();
+    if (tooltip()) {
+        if (owner != m_tooltip_owner.get() || !owner || !owner->is_visible_in_tree())
+            hide_tooltip();
+        return;
+    }
+    if (!owner || owner->tooltip_text().empty() || m_pressed_buttons != 0 || m_tooltip_suppressed)
+        return;
+    if (m_tree.time() - m_rest_since >= m_tooltip_delay)
+        show_tooltip(owner);
+}
+
+void Gui::show_tooltip(Control* owner) {
+    hide_tooltip();
+    auto layer = std::make_unique<Layer>("TooltipLayer", tooltip_layer_order);
+    auto* panel = layer->add_new_child<PanelContainer>();
+    panel->set_name("Tooltip");
+    panel->set_mouse_filter(MouseFilter::Ignore);
+    // The owner's look: its nearest theme, and a panel of the kind
+    // "TooltipPanel" when that theme has one.
+    for (Control* c = owner; c; c = c->parent_control())
+        if (c->theme()) {
+            panel->set_theme(c->theme());
+            break;
+        }
+    auto box = panel->theme_style_box("panel", "TooltipPanel");
+    if (!box) {
+        // Opaque, so that the text reads over anything.
+        auto flat = std::make_shared<StyleBoxFlat>();
+        flat->set_bg_color(Color(0.08f, 0.09f, 0.12f, 0.97f));
+        flat->set_border_color(Color(1, 1, 1, 0.25f));
+        flat->set_border_width_all(1);
+        flat->set_corner_radius_all(6);
+        flat->set_content_margin_all(10);
+        box = flat;
+    }
+    panel->add_theme_style_override("panel", box);
+    auto* label = panel->add_new_child<Label>("Text", owner->tooltip_text());
+    label->set_mouse_filter(MouseFilter::Ignore);
+    Node* added = m_tree.root()->add_child(std::move(layer));
+    m_tooltip_layer = WeakRef<Node>(added);
+    m_tooltip_owner = WeakRef<Control>(owner);
+    // Beside the pointer, kept inside the design space.
+    Vec2 size = panel->combined_minimum_size();
+    Vec2 at = m_pointer + Vec2(16, 24);
+    at.x = std::clamp(at.x, 0.0f, std::max(0.0f, 1920.0f - size.x));
+    at.y = at.y + size.y > 1080.0f ? std::max(0.0f, m_pointer.y - 8 - size.y) : at.y;
+    panel->set_rect(Rect2(at, size));
+    panel->queue_redraw();
+}
+
+void Gui::hide_tooltip() {
+    m_tooltip_owner.reset();
+    if (Node* layer = m_tooltip_layer.get()) {
+        m_tooltip_layer.reset();
+        layer->queue_free();
+        m_tree.request_draw();
+    }
 }
 
 } // namespace engine

@@ -11,6 +11,11 @@
 // Keys go to the focused control and bubble up its parents; what none accepts
 // moves focus: ui_focus_next / ui_focus_prev (Tab order: tree order) and the
 // arrow actions (nearest focusable control in that direction).
+//
+// Tooltips: when the pointer rests on a control with a tooltip_text for
+// tooltip_delay seconds, the text shows in a small panel beside the pointer,
+// on a layer above everything; moving off the control, a press or a key
+// takes it away (after a press or key, until the pointer moves again).
 #pragma once
 
 #include <memory>
@@ -24,6 +29,7 @@
 namespace engine {
 
 class Control;
+class Node;
 class SceneTree;
 
 class Gui {
@@ -59,6 +65,12 @@ public:
     // Marks the event being delivered as taken (Control::accept_event).
     static void accept_event();
 
+    // ---- Tooltips
+    double tooltip_delay() const { return m_tooltip_delay; }
+    void set_tooltip_delay(double seconds) { m_tooltip_delay = seconds; }
+    // The tooltip panel while one shows, else null.
+    Control* tooltip() const;
+
     Signal<Control*> focus_changed;
 
 private:
@@ -69,6 +81,10 @@ private:
     bool navigate(InputEvent const& event);
     void update_hover(Vec2 point);
     std::vector<Control*> focusables() const;
+    // Once a frame: shows the tooltip when the pointer has rested long enough.
+    void tick_tooltip();
+    void show_tooltip(Control* owner);
+    void hide_tooltip();
 
     SceneTree& m_tree;
     WeakRef<Control> m_focused;
@@ -76,6 +92,12 @@ private:
     WeakRef<Control> m_pressed;
     int m_pressed_buttons { 0 };
     Vec2 m_pointer;
+
+    double m_tooltip_delay { 0.5 };
+    double m_rest_since { 0 };     // tree time of the pointer's last move
+    bool m_tooltip_suppressed { false }; // after a press or key, until the pointer moves
+    WeakRef<Control> m_tooltip_owner;
+    WeakRef<Node> m_tooltip_layer;
 };
 
 } // namespace engine

@@ -39,7 +39,6 @@ int main(int argc, char** argv) {
         fs::path bg = out / "background";
         ok &= save(paint_title_night(), bg / "title_night.png", false);
         Canvas street = paint_street(TimeOfDay::Night);
-        ok &= save(street, bg / "night_street.png", false);
         ok &= save(street, bg / "street_night.png", false);
         ok &= save(paint_street(TimeOfDay::Dusk), bg / "street_dusk.png", false);
         ok &= save(paint_rooftop(TimeOfDay::Night), bg / "rooftop_night.png", false);
