@@ -30,12 +30,12 @@ std::vector<Vec2> rounded_outline(Rect2 const& r, std::array<float, 4> radius, i
     float limit = std::min(r.size.x, r.size.y) / 2;
     for (auto& value : radius) // whole pixels, as fill_rounded takes them
         value = std::round(std::clamp(value, 0.0f, std::max(0.0f, limit)));
-    struct CornerSpec {
+    struct CornerArc {
         Vec2 center;
         float start;
     };
     float const pi = std::numbers::pi_v<float>;
-    CornerSpec const corners[4] = {
+    CornerArc const corners[4] = {
         { r.position + Vec2(radius[0], radius[0]), pi },
         { Vec2(r.end().x - radius[1], r.position.y + radius[1]), pi * 1.5f },
         { r.end() - Vec2(radius[2], radius[2]), 0 },
@@ -84,12 +84,12 @@ void fill_rounded(DrawContext& ctx, Rect2 const& r, std::array<float, 4> radius,
         fill(R - tr, T + tr, R - br, B);
 
     float const pi = std::numbers::pi_v<float>;
-    struct CornerSpec {
+    struct CornerArc {
         Vec2 center;
         float start;
         float radius;
     };
-    CornerSpec const corners[4] = {
+    CornerArc const corners[4] = {
         { Vec2(L + tl, T + tl), pi, tl },
         { Vec2(R - tr, T + tr), pi * 1.5f, tr },
         { Vec2(R - br, B - br), 0, br },

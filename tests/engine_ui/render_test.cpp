@@ -166,6 +166,9 @@ TEST(ThemeFiles, MissingOrCorruptGiveOneErrorAndBuiltInLooks) {
         EXPECT_EQ(theme->default_font(), default_font_face());
         for (auto slot : { "normal", "hover", "pressed", "disabled", "focus" })
             EXPECT_TRUE(theme->style_box("Button", slot)) << name << " " << slot;
+        // A font of its own for every (control kind, slot) pair a global font choice replaces.
+        for (auto const& [kind, slot] : Theme::font_types)
+            EXPECT_EQ(theme->own_font(kind, slot), default_font_face()) << name << " " << kind << "/" << slot;
     }
 }
 
