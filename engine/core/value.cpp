@@ -99,9 +99,23 @@ Color Color::lerp(Color const& to, float t) const {
     return { r + (to.r - r) * t, g + (to.g - g) * t, b + (to.b - b) * t, a + (to.a - a) * t };
 }
 
-std::string Color::to_text() const {
-    return "(" + format_number(r) + ", " + format_number(g) + ", " + format_number(b) + ", " + format_number(a) + ")";
+namespace {
+
+// "(a, b, ...)": appended to one string, which also keeps GCC 12's -O3 overflow warning quiet.
+std::string parenthesized(std::initializer_list<float> numbers) {
+    std::string text = "(";
+    for (float n : numbers) {
+        if (text.size() > 1)
+            text += ", ";
+        text += format_number(n);
+    }
+    text += ')';
+    return text;
 }
+
+} // namespace
+
+std::string Color::to_text() const { return parenthesized({ r, g, b, a }); }
 
 std::string Color::to_hex_rgb() const {
     char buffer[8];
@@ -115,7 +129,7 @@ uint32_t Color::to_rgba8() const {
 
 float Vec2::length() const { return std::sqrt(x * x + y * y); }
 
-std::string Vec2::to_text() const { return "(" + format_number(x) + ", " + format_number(y) + ")"; }
+std::string Vec2::to_text() const { return parenthesized({ x, y }); }
 
 // ---- Dict ----
 
