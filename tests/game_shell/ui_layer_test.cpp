@@ -55,7 +55,8 @@ TEST_F(UILayerTest, IsAnOverlayAtOrderThousand) {
 TEST_F(UILayerTest, TwoQuestionsAnsweredInEitherOrderResumeTheirOwnCallers) {
     std::vector<std::string> answers;
     auto ask = [&](std::string question) -> Task<> {
-        bool yes = co_await layer->confirm(question);
+        auto asking = layer->confirm(question);
+        bool yes = co_await std::move(asking);
         answers.push_back(question + (yes ? " yes" : " no"));
     };
     start(ask("first"));
