@@ -9,6 +9,7 @@
 #include "engine/core/operations.h"
 #include "engine/core/project_settings.h"
 #include "engine/io/paths.h"
+#include "engine/ui/gui.h"
 #include "narrova/dialogue_screen.h"
 
 namespace narrova {
@@ -388,8 +389,20 @@ void Runner::unhandled_input(InputEvent const& event) {
 }
 
 bool Runner::skipping_held() const {
-    return !is_input_blocked()
+    return !is_input_blocked() && !player_busy_elsewhere()
         && (InputState::instance().is_key_pressed(SDLK_LCTRL) || InputState::instance().is_key_pressed(SDLK_RCTRL));
+}
+
+bool Runner::player_busy_elsewhere() const {
+    // A shown control outside the dialogue screen holding the keyboard focus (a
+    // menu or a question above the story) means the keys are meant for it: the
+    // story behind must not run on under a held Ctrl.
+    auto* gui = tree() ? Gui::of(*tree()) : nullptr;
+    Control* focused = gui ? gui->focused() : nullptr;
+    if (!focused || !focused->is_visible_in_tree())
+        return false;
+    DialogueScreen* screen = dialogue_screen();
+    return !screen || !screen->is_ancestor_of(focused);
 }
 
 void Runner::process(double delta) {

@@ -181,6 +181,7 @@ private:
     void look_ahead(Timeline const& timeline, int from);
     void look_ahead();
     bool skipping_held() const;
+    bool player_busy_elsewhere() const;
 
     std::unique_ptr<Host> m_host;
     CharacterBook m_characters;
