@@ -18,10 +18,7 @@
 #include "engine/ui/gui.h"
 #include "engine/ui/register_ui.h"
 #include "engine/ui/ui_renderer.h"
-#if __has_include("engine/ui/widgets/register_widgets.h")
 #include "engine/ui/widgets/register_widgets.h"
-#define XINGYE_HAS_WIDGETS 1
-#endif
 #include "game/game_setup.h"
 #include "game/save/frame_source.h"
 #include "narrova/register_narrova.h"
@@ -69,9 +66,7 @@ int run_game(CommandLine const& options) {
 
     register_core_classes();
     register_ui_classes();
-#ifdef XINGYE_HAS_WIDGETS
     register_widget_classes();
-#endif
     narrova::register_narrova_classes();
     game::register_game_classes();
 
