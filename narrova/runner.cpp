@@ -141,7 +141,11 @@ void Runner::follow_screen_change() {
         screen->show_choices(m_interpreter->shown_choices());
 }
 
-void Runner::exit_tree() { save_read_record(); }
+void Runner::exit_tree() {
+    save_read_record();
+    // The operations reach this runner by pointer; none may outlive it.
+    Operations::instance().remove_service("Narrova");
+}
 
 void Runner::save_read_record() {
     m_read_unsaved_for = 0;

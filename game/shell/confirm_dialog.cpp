@@ -50,7 +50,10 @@ void ConfirmDialog::input(InputEvent const& event) {
         confirmed.emit(false);
     } else if (enter) {
         tree()->set_input_as_handled();
-        confirmed.emit(true);
+        // Enter presses the highlighted button: once the player has moved
+        // the focus to 取消, it must not answer yes.
+        auto* no = m_cancel.get();
+        confirmed.emit(!(no && no->has_focus()));
     }
 }
 

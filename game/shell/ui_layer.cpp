@@ -23,6 +23,12 @@ void UILayer::ready() {
     register_operations();
 }
 
+void UILayer::exit_tree() {
+    // The operations hold this layer: once it is gone, a call by name must
+    // find nothing rather than reach a freed layer.
+    Operations::instance().remove_service(SERVICE_NAME);
+}
+
 Node* UILayer::open_menu(std::string const& scene_path) {
     auto screen = screen_loader::load(scene_path);
     if (!screen) {

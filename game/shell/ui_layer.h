@@ -32,6 +32,7 @@ public:
 
 protected:
     void ready() override;
+    void exit_tree() override;
 
 private:
     void register_operations();

@@ -198,7 +198,10 @@ TEST_F(SettingsTest, OperationsReachTheServiceByNameWhileItLives) {
         EXPECT_NE(op, nullptr) << name;
         Value result;
         if (op) {
-            auto run = [&]() -> engine::Task<void> { result = co_await op->run(arguments); };
+            auto run = [&]() -> engine::Task<void> {
+                auto task = op->run(arguments);
+                result = co_await std::move(task);
+            };
             engine::start(run());
         }
         return result;

@@ -4,6 +4,7 @@
 
 #include "engine/core/class_registry.h"
 #include "engine/core/log.h"
+#include "engine/core/operations.h"
 #include "engine/core/scene_tree.h"
 #include "engine/io/screen_loader.h"
 #include "engine/ui/gui.h"
@@ -101,6 +102,49 @@ TEST_F(UILayerTest, ButtonsAnswerByClick) {
     tree.step(FRAME);
     ASSERT_TRUE(answer.has_value());
     EXPECT_FALSE(*answer);
+}
+
+TEST_F(UILayerTest, EnterAnswersWithTheHighlightedButton) {
+    // The dialog opens with 确定 highlighted; moving to 取消 and pressing
+    // Enter must answer no, as Space on the same button does.
+    struct Case {
+        bool move_to_cancel;
+        bool expected;
+    };
+    for (Case const c : { Case { false, true }, Case { true, false } }) {
+        std::optional<bool> answer;
+        auto ask = [&]() -> Task<> {
+            auto question = layer->confirm("确定要删除该存档吗？此操作不可恢复。");
+            answer = co_await std::move(question);
+        };
+        start(ask());
+        tree.step(FRAME);
+        if (c.move_to_cancel) {
+            tree.push_input(InputEvent::key(SDLK_RIGHT, true));
+            tree.step(FRAME);
+            auto* cancel = dialogs().at(0)->find_unique_as<Button>("CancelBtn");
+            ASSERT_TRUE(cancel->has_focus());
+        }
+        tree.push_input(InputEvent::key(SDLK_RETURN, true));
+        tree.step(FRAME);
+        ASSERT_TRUE(answer.has_value()) << c.move_to_cancel;
+        EXPECT_EQ(*answer, c.expected) << c.move_to_cancel;
+        tree.step(FRAME);
+    }
+}
+
+TEST(UILayerOperations, AreGoneWithTheLayer) {
+    register_core_classes();
+    register_ui_classes();
+    register_game_classes();
+    {
+        SceneTree tree;
+        tree.add_service(std::make_unique<UILayer>());
+        tree.step(FRAME);
+        EXPECT_NE(Operations::instance().find("UILayer.confirm"), nullptr);
+    }
+    for (char const* name : { "UILayer.open_menu", "UILayer.confirm", "UILayer.close_menu", "UILayer.back_main_menu" })
+        EXPECT_EQ(Operations::instance().find(name), nullptr) << name;
 }
 
 TEST_F(UILayerTest, CloseMenuOnlyClosesItsOwnLiveChildren) {
