@@ -45,12 +45,51 @@ Window::~Window() {
     }
 }
 
+bool Window::window_manager_present() {
+    if (m_window_manager_known || m_headless)
+        return m_window_manager;
+    m_window_manager_known = true;
+    // A window manager decorates a bordered window; give it a moment to do so.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        SDL_PumpEvents();
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(m_window, &top, &left, &bottom, &right) != 0)
+            return m_window_manager = true; // the platform cannot tell: trust it
+        if (top || left || bottom || right)
+            return m_window_manager = true;
+        SDL_Delay(10);
+    }
+    log::info("Window: no window manager; full screen covers the display with a borderless window");
+    return m_window_manager = false;
+}
+
+void Window::cover_display() {
+    SDL_Rect bounds {};
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(m_window), 0), &bounds) != 0)
+        return;
+    SDL_SetWindowBordered(m_window, SDL_FALSE);
+    SDL_SetWindowPosition(m_window, bounds.x, bounds.y);
+    SDL_SetWindowSize(m_window, bounds.w, bounds.h);
+}
+
 void Window::set_mode(WindowMode mode) {
+    bool const covering = mode != WindowMode::Windowed && !m_headless && !window_manager_present();
+    if (covering) {
+        if (m_mode == WindowMode::Windowed)
+            m_windowed_size = size();
+        cover_display();
+        m_mode = mode;
+        return;
+    }
     switch (mode) {
     case WindowMode::Windowed:
         SDL_SetWindowFullscreen(m_window, 0);
         SDL_RestoreWindow(m_window);
         SDL_SetWindowBordered(m_window, SDL_TRUE);
+        if (!m_window_manager && m_mode != WindowMode::Windowed) {
+            SDL_SetWindowSize(m_window, m_windowed_size.width, m_windowed_size.height);
+            SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
         break;
     case WindowMode::BorderlessFullscreen:
         SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP);

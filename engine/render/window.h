@@ -59,6 +59,16 @@ private:
     Window() = default;
     // A headless device draws into its own surface, which follows the window's size.
     void sync_headless_output();
+    // A bare X server without a window manager honours no full-screen or
+    // maximize request, yet SDL reports the new size at once, so the frame
+    // would be drawn for a size the window never gets. There the window is
+    // made borderless and sized to the display itself.
+    bool window_manager_present();
+    void cover_display();
+
+    bool m_window_manager_known { false };
+    bool m_window_manager { true };
+    Size2i m_windowed_size { 1280, 720 };
 
     SDL_Window* m_window { nullptr };
     std::unique_ptr<RenderDevice> m_device;
