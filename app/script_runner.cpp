@@ -1,6 +1,7 @@
 #include "app/script_runner.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -346,11 +347,15 @@ Task<bool> ScriptRunner::execute(Line const& line) {
     } else if (cmd == "wait_until") {
         double timeout = number_of(arg(4)).value_or(10.0);
         double until = t->time() + timeout;
+        // Work off the main thread (writing a save) takes real time, which a
+        // fixed-step run under a slow build outpaces: the wait ends only when
+        // both the game's clock and the wall clock have run out.
+        auto const wall_until = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
         while (true) {
             auto value = read_property(resolve_target(arg(1)), arg(2));
             if (value && values_match(*value, arg(3)))
                 break;
-            if (t->time() >= until) {
+            if (t->time() >= until && std::chrono::steady_clock::now() >= wall_until) {
                 fail(line, "still " + (value ? value->to_display() : std::string("no such node or property")) + " after " + (arg(4).empty() ? std::string("10") : arg(4)) + " s");
                 break;
             }

@@ -37,6 +37,7 @@ public:
     std::string_view class_name() const override { return "BaseButton"; }
 
     bool disabled() const { return m_disabled; }
+    bool takes_focus_by_keyboard() const override { return !m_disabled && Control::takes_focus_by_keyboard(); }
     void set_disabled(bool disabled);
     bool toggle_mode() const { return m_toggle_mode; }
     void set_toggle_mode(bool toggle);

@@ -173,6 +173,8 @@ public:
 
     // ---- Focus
     FocusMode focus_mode() const { return m_focus_mode; }
+    // Whether Tab and the arrow keys may move the focus here now (a disabled button may not).
+    virtual bool takes_focus_by_keyboard() const { return m_focus_mode == FocusMode::All; }
     void set_focus_mode(FocusMode mode);
     void grab_focus();
     void release_focus();

@@ -270,7 +270,7 @@ std::vector<Control*> Gui::focusables() const {
         for (auto const& item : layer->items) {
             if (item.control == f)
                 has_focused = true;
-            if (item.control->focus_mode() == FocusMode::All || item.control == f)
+            if (item.control->takes_focus_by_keyboard() || item.control == f)
                 list.push_back(item.control);
         }
         if (has_focused)
@@ -290,7 +290,7 @@ Control* Gui::next_focusable(Control* from, bool backwards) const {
     size_t start = it == list.end() ? (backwards ? 0 : n - 1) : size_t(it - list.begin());
     for (size_t step = 1; step <= n; ++step) {
         size_t i = backwards ? (start + n - step) % n : (start + step) % n;
-        if (list[i] != from && list[i]->focus_mode() == FocusMode::All)
+        if (list[i] != from && list[i]->takes_focus_by_keyboard())
             return list[i];
     }
     return nullptr;
@@ -303,7 +303,7 @@ Control* Gui::neighbour(Control* from, Vec2 direction) const {
     Control* best = nullptr;
     float best_score = 0;
     for (Control* c : focusables()) {
-        if (c == from || c->focus_mode() != FocusMode::All)
+        if (c == from || !c->takes_focus_by_keyboard())
             continue;
         Vec2 d = c->global_rect().center() - origin;
         float along = dot(d, direction);

@@ -175,6 +175,17 @@ TEST_F(UiTest, FocusMovesWithTabAndArrowsAndAcceptPresses) {
     b[3]->hide();
     EXPECT_EQ(gui->focused(), nullptr);
     EXPECT_EQ(exits, 1);
+
+    // A disabled button is passed over by Tab and by the arrows.
+    b[3]->show();
+    b[1]->set_disabled(true);
+    b[0]->grab_focus();
+    key(SDLK_TAB);
+    EXPECT_EQ(gui->focused(), b[2]);
+    key(SDLK_UP);
+    EXPECT_EQ(gui->focused(), b[0]);
+    key(SDLK_RIGHT);
+    EXPECT_EQ(gui->focused(), b[3]);
 }
 
 TEST_F(UiTest, HoverEntersAndExits) {
