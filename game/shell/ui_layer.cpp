@@ -79,10 +79,11 @@ void UILayer::register_operations() {
         close_menu(find_child(a.empty() ? std::string() : a[0].as_text()));
         return Value();
     });
+    // Timelines may end the story on the title screen too.
     ops.add_sync("UILayer.back_main_menu", [this](List const&) {
         back_main_menu();
         return Value();
-    });
+    }, true);
 }
 
 } // namespace game

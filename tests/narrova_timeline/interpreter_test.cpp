@@ -422,6 +422,12 @@ TEST(NarrovaResources, ThePrologueParsesCleanlyWithTheGameCharacters) {
 
     RecordingHost host;
     Interpreter runner(library, &host);
+    // The game's operation that ends the sample story on the title screen.
+    int back_to_title = 0;
+    runner.register_operation("UILayer.back_main_menu", [&](List const&) {
+        ++back_to_title;
+        return CallOutcome::Done;
+    });
     ASSERT_TRUE(runner.start("prologue"));
     int steps = 0;
     while (runner.is_running() && steps++ < 100) {
@@ -431,6 +437,7 @@ TEST(NarrovaResources, ThePrologueParsesCleanlyWithTheGameCharacters) {
             runner.advance();
     }
     EXPECT_FALSE(runner.is_running());
+    EXPECT_EQ(back_to_title, 1);
     EXPECT_EQ(runner.variables().get("好感.苏墨遥"), Value(1));
     EXPECT_EQ(log.count(engine::LogLevel::Error), 0u) << log.joined();
 }
