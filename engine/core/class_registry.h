@@ -50,19 +50,9 @@ struct ValueTraits<bool> {
     }
 };
 
+// Integers and enumerations alike are stored as integers.
 template<typename T>
-struct ValueTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
-    static constexpr ValueType type = ValueType::Int;
-    static Value to(T v) { return int64_t(v); }
-    static bool from(Value const& v, T& out) {
-        if (!v.is_number()) return false;
-        out = T(v.as_int());
-        return true;
-    }
-};
-
-template<typename T>
-struct ValueTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
+struct ValueTraits<T, std::enable_if_t<(std::is_integral_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>>> {
     static constexpr ValueType type = ValueType::Int;
     static Value to(T v) { return int64_t(v); }
     static bool from(Value const& v, T& out) {
